@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "GString.h"
+
+// A file system path. The native form is what the system's calls take; the cross-platform
+// form uses "/" everywhere and is what preference files store. On POSIX systems both are
+// the same text.
+class GPathName {
+public:
+    GPathName() = default;
+    explicit GPathName(GString native) : native_(std::move(native)) {}
+
+    static GPathName FromUtf8(std::string_view nativeUtf8) { return GPathName(GString::FromUtf8(nativeUtf8)); }
+    static GPathName FromCrossPlatform(const GString& crossPlatform);
+
+    const GString& GetNativeString() const { return native_; }
+    GString GetCrossPlatformString() const;
+    void SetCrossPlatformString(const GString& crossPlatform);
+    std::string ToUtf8() const { return native_.ToUtf8(); }
+
+    bool IsEmpty() const { return native_.IsEmpty(); }
+
+    // The child `name` of this folder.
+    GPathName Child(const GString& name) const;
+    GPathName Child(std::string_view nameUtf8) const { return Child(GString::FromUtf8(nameUtf8)); }
+    // The folder that holds this path; empty when there is none.
+    GPathName Parent() const;
+    // The last component.
+    GString LeafName() const;
+
+    friend bool operator==(const GPathName& a, const GPathName& b) { return a.native_ == b.native_; }
+    friend bool operator!=(const GPathName& a, const GPathName& b) { return a.native_ != b.native_; }
+
+private:
+    GString native_;
+};

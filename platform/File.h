@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundation/GBuffer.h"
+#include "foundation/GPathName.h"
+
+namespace platform {
+
+// Whether anything is at the path; never throws.
+bool FileExists(const GPathName& path) noexcept;
+bool IsDirectory(const GPathName& path) noexcept;
+
+// The whole content of a file. Throws 40010 when it does not exist, 2450 on other errors.
+GBuffer ReadWholeFile(const GPathName& path);
+
+// Replaces the file's content so that readers see either the old or the new content, never
+// a part: the bytes go to a new file in the same folder, reach the disk, and that file is
+// renamed over the old one. An existing file keeps its permissions. Throws 2450.
+void ReplaceFile(const GPathName& path, const GBuffer& content);
+
+// Creates the folder. Returns false when something already is at the path; throws 2450
+// on other errors. With `parents`, missing parent folders are created first.
+bool CreateFolder(const GPathName& path, bool parents = false);
+
+// Creates the folder readable by the user only (mode 0700 where modes exist). Returns false
+// when something already is at the path; throws 2450 on other errors.
+bool CreatePrivateFolder(const GPathName& path);
+
+// Removes a file or an empty folder; false when that failed.
+bool RemoveFile(const GPathName& path) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include "foundation/GPathName.h"
+
+namespace platform {
+
+extern const char16_t kPathSeparator;
+
+GString CrossPlatformFromNative(const GString& native);
+GString NativeFromCrossPlatform(const GString& crossPlatform);
+
+// The system folders that the special paths start from.
+enum class ShellFolder {
+    kUserAppData,    // created when missing
+    kCommonAppData,
+    kSystem,
+    kWindows,
+};
+
+// The folder, or nothing when the system can't give it.
+std::optional<GPathName> GetShellFolder(ShellFolder folder);
+// The temporary folder; empty when it can't be had.
+GPathName GetTempFolder();
+// The file of the library (or program) this code is linked into.
+GPathName GetModuleFile();
+// The running program's file.
+GPathName GetExecutableFile();
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "foundation/GString.h"
+
+namespace platform {
+
+// The system's own text for an error number, in UTF-8; empty when it has none.
+std::string SystemErrorText(int systemError);
+
+// The error number of the last failed system call.
+int LastSystemError();
+
+// The logon name of the user who runs the process, from the user database.
+GString LogonName();
+
+// The value of an environment variable in UTF-8; empty when unset.
+std::string GetEnvironment(const char* name);
+
+// Sets (or, with an empty value, removes) an environment variable of this process.
+void SetEnvironment(const char* name, const std::string& value);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "TestSupport.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/Paths.h"
+#include "platform/System.h"
+
+namespace mrvtest {
+
+std::map<std::string, ChildMain>& Children() {
+    static std::map<std::string, ChildMain> children;
+    return children;
+}
+
+GPathName TestFolder() { return GPathName::FromUtf8(platform::GetEnvironment("MRV_TEST_DIR")); }
+
+void WriteFile(const GPathName& path, const std::string& bytes) {
+    std::ofstream out(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path.ToUtf8();
+}
+
+std::string ReadFile(const GPathName& path) {
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool RegisterChild(const char* name, ChildMain main) {
+    Children()[name] = std::move(main);
+    return true;
+}
+
+platform::ProcessId SpawnChild(const std::string& name, const std::vector<std::string>& args) {
+    std::vector<std::string> all{"--mrv-child", name};
+    all.insert(all.end(), args.begin(), args.end());
+    return platform::StartProcess(platform::GetExecutableFile(), all);
+}
+
+int WaitChild(platform::ProcessId pid, int timeoutMs) {
+    const int code = platform::WaitProcess(pid, timeoutMs);
+    if (code == -1) {
+        platform::KillProcess(pid);
+        platform::WaitProcess(pid);
+        ADD_FAILURE() << "child process " << pid << " did not end within " << timeoutMs << " ms";
+    }
+    return code;
+}
+
+}  // namespace mrvtest

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/GPathName.h"
+#include "platform/Process.h"
+
+namespace mrvtest {
+
+// The fresh folder of the running test (HOME points here).
+GPathName TestFolder();
+
+// Writes bytes to a file, replacing it.
+void WriteFile(const GPathName& path, const std::string& bytes);
+std::string ReadFile(const GPathName& path);
+
+// Child processes: the test program runs itself again with a registered child function.
+using ChildMain = std::function<int(const std::vector<std::string>& args)>;
+bool RegisterChild(const char* name, ChildMain main);
+platform::ProcessId SpawnChild(const std::string& name, const std::vector<std::string>& args = {});
+// Waits at most `timeoutMs` and returns the exit code; kills the child and fails the test on time-out.
+int WaitChild(platform::ProcessId pid, int timeoutMs = 60000);
+
+}  // namespace mrvtest
+
+// Defines a child process entry: MRV_TEST_CHILD(Name) { ...; return 0; } with `args` in scope.
+#define MRV_TEST_CHILD(name)                                                                   \
+    static int name##_ChildMain(const std::vector<std::string>& args);                         \
+    static const bool name##_ChildRegistered = ::mrvtest::RegisterChild(#name, name##_ChildMain); \
+    static int name##_ChildMain(const std::vector<std::string>& args)
