@@ -1,0 +1,321 @@
+#include "zip/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+#include "log/ILogInterface.h"
+#include "zip/ZipEntryName.h"
+#include "zip/ZipEntryStream.h"
+#include "zip/ZipPlatform.h"
+
+namespace Morvale {
+
+namespace {
+
+constexpr uLong kMaxNameOrExtra = 65536;
+constexpr uLong kDosDirectoryAttribute = 0x10;
+constexpr unsigned kChunk = 4096;
+
+QFile::Permissions PermissionsFromMode(uLong externalAttributes) {
+    static const struct {
+        int bit;
+        QFile::Permission permission;
+    } kMap[] = {
+        {24, QFile::ReadOwner}, {23, QFile::WriteOwner}, {22, QFile::ExeOwner},
+        {21, QFile::ReadGroup}, {20, QFile::WriteGroup}, {19, QFile::ExeGroup},
+        {18, QFile::ReadOther}, {17, QFile::WriteOther}, {16, QFile::ExeOther},
+    };
+    QFile::Permissions result;
+    for (const auto& entry : kMap) {
+        if (externalAttributes & (uLong(1) << entry.bit)) result |= entry.permission;
+    }
+    return result;
+}
+
+// Adds the entry's mode bits; never removes any. The "User" flags describe the running
+// user's access, not the mode, so they are left out to keep the owner bits as they are.
+void AddPermissions(const QString& path, uLong externalAttributes) {
+    const QFile::Permissions added = PermissionsFromMode(externalAttributes);
+    if (!added) return;
+    const QFile::Permissions current =
+        QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    if ((current | added) != current) QFile::setPermissions(path, current | added);
+}
+
+// The entry's path relative to the destination, or false for a name that is absolute,
+// has a drive prefix or climbs out through "..".
+bool RelativeEntryPath(const QString& name, QString& relative) {
+    if (name.startsWith(QLatin1Char('/'))) return false;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':')) return false;
+    relative = QDir::cleanPath(name);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))) return false;
+    if (relative == QLatin1String(".")) relative.clear();
+    return true;
+}
+
+bool IsInside(const QString& path, const QString& root) {
+    if (path == root) return true;
+    return path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+// Whether writing `relative` below `destination` stays inside it: every existing symbolic
+// link on the way (and the target itself) must resolve inside the destination.
+bool StaysInside(const QString& destination, const QString& relative) {
+    const QFileInfo destinationInfo(destination);
+    const QString root = destinationInfo.exists() ? destinationInfo.canonicalFilePath() : destination;
+    QString current = destination;
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        current += QLatin1Char('/') + part;
+        const QFileInfo info(current);
+        if (info.isSymLink()) {
+            const QString target = info.canonicalFilePath();  // empty for a dangling link
+            if (target.isEmpty() || !IsInside(target, root)) return false;
+        } else if (!info.exists()) {
+            break;  // the rest is created afresh
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(const QString& archivePath)
+    : m_archivePath(QDir::toNativeSeparators(archivePath)),
+      m_lastError(tr("No last error, the user should not get this message.")) {}
+
+ZipArchive::~ZipArchive() {
+    if (m_archive) unzClose(m_archive);
+}
+
+bool ZipArchive::OpenArchive() {
+    if (m_archive) return true;
+    m_archive = OpenZipFile(m_archivePath);
+    if (!m_archive) {
+        log_assert(QStringLiteral("Morvale::ZipArchive::OpenArchive"),
+                   QStringLiteral("Can't open zip archive: ") + m_archivePath);
+        return false;
+    }
+    return true;
+}
+
+int ZipArchive::StartIterate() {
+    m_currentIndex = 0;
+    m_entryCount = 0;
+    m_currentInfoValid = false;
+    m_currentFileName.clear();
+    if (!OpenArchive()) return 0;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(m_archive, &global) != UNZ_OK) {
+        log_assert(QStringLiteral("Morvale::ZipArchive::StartIterate"),
+                   QStringLiteral("Error with zipfile in unzGetGlobalInfo"));
+        return 0;
+    }
+    m_entryCount = qint32(qMin<ZPOS64_T>(global.number_entry, std::numeric_limits<qint32>::max()));
+    if (m_entryCount < 1) return m_entryCount;
+    if (unzGoToFirstFile(m_archive) != UNZ_OK) {
+        log_assert(QStringLiteral("Morvale::ZipArchive::StartIterate"),
+                   QStringLiteral("Error with zipfile in unzGoToFirstFile"));
+    }
+    UpdateCurrentInfo();
+    return m_entryCount;
+}
+
+bool ZipArchive::Next() {
+    ++m_currentIndex;
+    if (m_currentIndex >= m_entryCount) return false;
+    if (unzGoToNextFile(m_archive) != UNZ_OK) {
+        log_assert(QStringLiteral("Morvale::ZipArchive::Next"),
+                   QStringLiteral("Error with zipfile in unzGoToNextFile"));
+        // No later entry can be reached; ending the walk keeps callers' loops finite.
+        m_currentInfoValid = false;
+        m_currentFileName.clear();
+        SetAtEnd();
+        return false;
+    }
+    return UpdateCurrentInfo();
+}
+
+bool ZipArchive::UpdateCurrentInfo() {
+    m_currentInfoValid = false;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.size_filename > kMaxNameOrExtra || info.size_file_extra > kMaxNameOrExtra) {
+        m_currentFileName.clear();
+        return false;
+    }
+    QByteArray name(int(info.size_filename + 1), '\0');
+    QByteArray extra(int(info.size_file_extra + 1), '\0');
+    if (unzGetCurrentFileInfo64(m_archive, &m_currentInfo, name.data(), uLong(name.size()), extra.data(),
+                                uLong(extra.size()), nullptr, 0) != UNZ_OK) {
+        m_currentFileName.clear();
+        return false;
+    }
+    extra.truncate(int(info.size_file_extra));
+
+    QString unicodeName;
+    QString decoded;
+    const QByteArray stored(name.constData());  // up to the terminating zero
+    if (ParseExtraField(extra.constData(), quint64(extra.size()), unicodeName)) {
+        decoded = unicodeName.isEmpty() ? QString::fromUtf8(stored) : unicodeName;
+    } else if (ZipEntryName::IsValidUtf8(stored.constData(), stored.size())) {
+        decoded = QString::fromUtf8(stored);
+    } else {
+        decoded = ZipEntryName::FromDosCodePage(stored);
+    }
+    m_currentFileName = ZipEntryName::Normalise(decoded);
+    m_currentInfoValid = true;
+    return true;
+}
+
+bool ZipArchive::ParseExtraField(const char* extra, quint64 length, QString& name) {
+    return ZipEntryName::ParseUnicodeNameField(extra, length, name);
+}
+
+QStringList ZipArchive::GetFileList() {
+    QStringList names;
+    StartIterate();
+    while (!AtEnd()) {
+        names.append(m_currentFileName);
+        Next();
+    }
+    return names;
+}
+
+bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& password) {
+    QString name = m_currentFileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!m_archive || !m_currentInfoValid || AtEnd()) {
+        // No entry to extract: a failure, never an empty folder reported as success.
+        m_lastError = tr("Can't read file %1 from %2. %2 is probably corrupt.").arg(name, m_archivePath);
+        return false;
+    }
+    const QString leaf = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    const bool isFolder = leaf.isEmpty() || (m_currentInfo.external_fa & kDosDirectoryAttribute);
+
+    const QString root = QDir::cleanPath(QDir(destination).absolutePath());
+    QString relative;
+    if (!RelativeEntryPath(name, relative) || !StaysInside(root, relative)) {
+        m_lastError = tr("Can't extract %1: it would be written outside the folder %2.")
+                          .arg(name, QDir::toNativeSeparators(root));
+        return false;
+    }
+    const QString target = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
+
+    if (isFolder) {
+        if (!QDir().mkpath(target)) {
+            m_lastError = tr("Can't create folder %1.").arg(QDir::toNativeSeparators(target));
+            return false;
+        }
+        AddPermissions(target, m_currentInfo.external_fa);
+        return true;
+    }
+
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        m_lastError = tr("Can't create folder %1.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+
+    ZipEntryStream entry(m_archive);
+    if (entry.Open(m_currentInfo, password.toLatin1()) != UNZ_OK) {
+        m_lastError = tr("Can't read file %1 from %2. %2 is probably corrupt.").arg(name, m_archivePath);
+        return false;
+    }
+    const QString nativeTarget = QDir::toNativeSeparators(target);
+    // Unbuffered, so that every short write is seen where it happens.
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_lastError = tr("Can't write in %1.").arg(nativeTarget);
+        entry.Close();
+        return false;
+    }
+    char buffer[kChunk];
+    bool complete = false;
+    for (;;) {
+        const int got = entry.Read(buffer, kChunk);
+        if (got < 0) {
+            m_lastError = tr("Can't read from %1").arg(m_archivePath);
+            break;
+        }
+        if (got == 0) {
+            complete = true;
+            break;
+        }
+        if (file.write(buffer, got) < got) {
+            m_lastError = tr("Can't write to %1.").arg(nativeTarget);
+            break;
+        }
+    }
+    file.close();
+    if (complete && file.error() != QFileDevice::NoError) {
+        m_lastError = tr("Can't write to %1.").arg(nativeTarget);
+        complete = false;
+    }
+    if (complete) {
+        AddPermissions(target, m_currentInfo.external_fa);
+        if (entry.Close() != UNZ_OK) {
+            m_lastError = tr("Can't close current file %1.").arg(name);
+            return false;
+        }
+        return true;
+    }
+    QFile::remove(target);
+    entry.Close();
+    return false;
+}
+
+QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
+    QByteArray result;
+    ZipEntryStream entry(m_archive);
+    if (!m_archive || !m_currentInfoValid || AtEnd() ||
+        entry.Open(m_currentInfo, password.toLatin1()) != UNZ_OK) {
+        log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
+                   QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"));
+        return result;
+    }
+    char buffer[kChunk];
+    bool complete = false;
+    for (;;) {
+        const int got = entry.Read(buffer, kChunk);
+        if (got < 0) {
+            log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
+                       QStringLiteral("Error with zipfile in unzReadCurrentFile"));
+            break;
+        }
+        if (got == 0) {
+            complete = true;
+            break;
+        }
+        if (result.size() > std::numeric_limits<int>::max() - got) {
+            // QByteArray can't grow further.
+            log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
+                       QStringLiteral("Error in writing extracted file"));
+            break;
+        }
+        result.append(buffer, got);
+    }
+    if (complete) {
+        if (entry.Close() != UNZ_OK) {
+            log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
+                       QStringLiteral("Error with zipfile in unzCloseCurrentFile"));
+        }
+    } else {
+        entry.Close();
+    }
+    return result;
+}
+
+QByteArray ZipArchive::ExtractToMemory(const QRegExp& pattern, const QString& password) {
+    StartIterate();
+    while (!AtEnd()) {
+        if (pattern.exactMatch(m_currentFileName)) return ExtractCurrentToMemory(password);
+        Next();
+    }
+    return QByteArray();
+}
+
+}  // namespace Morvale

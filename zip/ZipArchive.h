@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QRegExp>
+#include <QString>
+#include <QStringList>
+
+#include <unzip.h>
+
+namespace Morvale {
+
+// Reads one zip archive: walks its entries in stored order, gives each entry's name
+// decoded and fitted for the local file system, and extracts the current entry into a
+// folder or into memory, optionally with a password (traditional zip encryption).
+class ZipArchive : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ZipArchive(const QString& archivePath);
+    ~ZipArchive() override;
+
+    // (Re)starts the walk; the number of entries, 0 when the archive can't be read.
+    int StartIterate();
+    bool Next();
+    bool AtEnd() const { return m_currentIndex >= m_entryCount; }
+    void SetAtEnd() { m_currentIndex = m_entryCount; }
+
+    QString GetCurrentFileName() const { return m_currentFileName; }
+    int GetCurrentIndex() const { return m_currentIndex; }
+    QStringList GetFileList();
+
+    // Writes the current entry below `destination`; an empty password means a plain entry.
+    // Entries that would land outside the destination are refused.
+    bool ExtractCurrentFile(const QString& destination, const QString& password);
+    QByteArray ExtractCurrentToMemory(const QString& password);
+    QByteArray ExtractToMemory(const QRegExp& pattern, const QString& password);
+
+    const QString& GetLastError() const { return m_lastError; }
+
+private:
+    bool OpenArchive();
+    bool UpdateCurrentInfo();
+    bool ParseExtraField(const char* extra, quint64 length, QString& name);
+
+    QString m_archivePath;
+    unzFile m_archive = nullptr;
+    qint32 m_currentIndex = 0;
+    qint32 m_entryCount = 0;
+    unz_file_info64 m_currentInfo{};
+    bool m_currentInfoValid = false;
+    QString m_currentFileName;
+    QString m_lastError;
+};
+
+}  // namespace Morvale
