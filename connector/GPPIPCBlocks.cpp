@@ -1,0 +1,204 @@
+#include "connector/GPPIPCBlocks.h"
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "foundation/GException.h"
+
+using namespace GPPIPCFormat;
+
+namespace {
+
+std::string ReadAll(GSharedMemoryBase& block, std::uint32_t count) {
+    std::string data(count, '\0');
+    block.SetCursor(0);
+    data.resize(block.Read(data.data(), count));
+    return data;
+}
+
+void WriteAt(GSharedMemoryBase& block, std::uint32_t offset, const std::string& bytes) {
+    block.SetCursor(offset);
+    if (block.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) {
+        throw GSimpleException(kErrShMemWrite);
+    }
+}
+
+void InitRegistry(GSharedMemoryBase& block) {
+    Registry fresh;
+    fresh.seed = static_cast<std::uint32_t>(std::clock());
+    WriteAt(block, 0, SerializeRegistry(fresh));
+}
+
+void InitQueue(GSharedMemoryBase& block) {
+    block.SetCursor(0);
+    block.WriteUInt32(kVersion);
+    block.WriteUInt32(kQueueHeader);
+}
+
+// A block whose creator died before setting it up is all zeroes.
+bool Unset(GSharedMemoryBase& block) {
+    block.SetCursor(0);
+    return block.ReadUInt32() == 0 && block.ReadUInt32() == 0;
+}
+
+}  // namespace
+
+GPPIPCRegistry::GPPIPCRegistry(const GString& nameSpace, const GShMemID& id, bool create) : nameSpace_(nameSpace) {
+    if (create) {
+        bool created = false;
+        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id, kRegistryLength, created, InitRegistry);
+    } else {
+        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id);
+    }
+    GSharedMemoryLocker locker(*block_);
+    if (create && Unset(*block_)) InitRegistry(*block_);
+    Load();
+}
+
+bool GPPIPCRegistry::Exists(const GString& nameSpace, const GShMemID& id) { return GSharedMemoryBase::Exists(nameSpace, id); }
+
+Registry GPPIPCRegistry::Load() { return ParseRegistry(ReadAll(*block_, block_->GetLength())); }
+
+void GPPIPCRegistry::Store(const Registry& registry) { WriteAt(*block_, 0, SerializeRegistry(registry)); }
+
+std::vector<Entry> GPPIPCRegistry::GetEntries() {
+    GSharedMemoryLocker locker(*block_);
+    return Load().entries;
+}
+
+std::vector<std::uint32_t> GPPIPCRegistry::GetRegistrations(std::uint32_t process) {
+    std::vector<std::uint32_t> registrations;
+    for (const Entry& e : GetEntries()) {
+        if (e.process == process) registrations.push_back(e.registration);
+    }
+    return registrations;
+}
+
+bool GPPIPCRegistry::HasEntry(std::uint32_t process, std::uint32_t registration) {
+    for (const Entry& e : GetEntries()) {
+        if (e.process == process && e.registration == registration) return true;
+    }
+    return false;
+}
+
+std::uint32_t GPPIPCRegistry::Register(std::uint32_t process, const std::function<bool(std::uint32_t)>& isDead,
+                                       std::vector<Entry>& removed) {
+    GSharedMemoryLocker locker(*block_);
+    Registry registry = Load();
+    if (isDead) {
+        auto& entries = registry.entries;
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->process != process && isDead(it->process)) {
+                removed.push_back(*it);
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (registry.entries.size() >= kMaxEntries) {
+        Store(registry);
+        throw GSimpleException(kErrShMemTooMany);
+    }
+    ++registry.seed;
+    std::minstd_rand random(registry.seed);
+    std::uint32_t id = 0;
+    for (;;) {
+        id = static_cast<std::uint32_t>(random());
+        const bool used = std::any_of(registry.entries.begin(), registry.entries.end(),
+                                      [&](const Entry& e) { return e.registration == id; });
+        if (!used) break;
+    }
+    registry.entries.push_back({process, id, 0});
+    Store(registry);
+    return id;
+}
+
+std::vector<Entry> GPPIPCRegistry::Remove(std::uint32_t process, std::uint32_t registration) {
+    GSharedMemoryLocker locker(*block_);
+    Registry registry = Load();
+    std::vector<Entry> removed;
+    auto& entries = registry.entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->process == process && (registration == 0 || it->registration == registration)) {
+            removed.push_back(*it);
+            it = entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!removed.empty()) Store(registry);
+    return removed;
+}
+
+std::vector<Entry> GPPIPCRegistry::RemoveProcess(std::uint32_t process) { return Remove(process, 0); }
+
+void GPPIPCRegistry::SetBusy(std::uint32_t process, std::uint32_t registration, bool busy) {
+    GSharedMemoryLocker locker(*block_);
+    Registry registry = Load();
+    for (std::size_t i = 0; i < registry.entries.size(); ++i) {
+        const Entry& e = registry.entries[i];
+        if (e.process == process && e.registration == registration) {
+            block_->SetCursor(kRegistryHeader + static_cast<std::uint32_t>(i) * kEntrySize + 8);
+            block_->WriteUInt32(busy ? 1 : 0);
+        }
+    }
+}
+
+GShMemID GPPIPCQueue::GetID(std::uint32_t process, std::uint32_t registration) {
+    return GShMemID::GetSpecialID(GShMemID::kProcess) + GShMemID(std::to_string(process).c_str()) +
+           GShMemID::GetSpecialID(GShMemID::kMessageQueue) + GShMemID(std::to_string(registration).c_str());
+}
+
+void GPPIPCQueue::Remove(const GString& nameSpace, std::uint32_t process, std::uint32_t registration) {
+    GSharedMemoryBase::Remove(nameSpace, GetID(process, registration));
+}
+
+GPPIPCQueue::GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration) {
+    bool created = false;
+    block_ = std::make_unique<GSharedMemoryBase>(nameSpace, GetID(process, registration), kQueueLength, created,
+                                                 InitQueue);
+}
+
+Queue GPPIPCQueue::Load() {
+    block_->SetCursor(0);
+    const std::uint32_t version = block_->ReadUInt32();
+    const std::uint32_t end = block_->ReadUInt32();
+    if (version == 0 && end == 0) {
+        InitQueue(*block_);
+        return Queue();
+    }
+    // Only the used part is copied; ParseQueue checks the rest.
+    const std::uint32_t used = (end >= kQueueHeader && end <= block_->GetLength()) ? end : kQueueHeader;
+    return ParseQueue(ReadAll(*block_, used));
+}
+
+bool GPPIPCQueue::Write(std::uint32_t sender, std::uint32_t message, const GBuffer& payload, bool duplicateCheck) {
+    GSharedMemoryLocker locker(*block_);
+    const Queue queue = Load();
+    if (duplicateCheck && QueueContains(queue, message, payload)) return true;
+    if (payload.Size() > kMaxPayload || block_->GetLength() - queue.end < kRecordHeader + payload.Size()) return false;
+    WriteAt(*block_, queue.end, MakeRecord(sender, message, payload));
+    block_->SetCursor(4);
+    block_->WriteUInt32(queue.end + kRecordHeader + static_cast<std::uint32_t>(payload.Size()));
+    return true;
+}
+
+bool GPPIPCQueue::Contains(std::uint32_t message, const GBuffer& payload) {
+    GSharedMemoryLocker locker(*block_);
+    return QueueContains(Load(), message, payload);
+}
+
+std::vector<Message> GPPIPCQueue::Drain() {
+    GSharedMemoryLocker locker(*block_);
+    std::vector<Message> messages;
+    try {
+        messages = Load().messages;
+    } catch (const GException&) {
+        // Not a queue this code wrote: start it afresh rather than fail on every tick.
+    }
+    InitQueue(*block_);
+    return messages;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "connector/GPPIPCFormat.h"
+#include "connector/GSharedMemory.h"
+
+// A registry of the message bus: which processes listen, under which registrations.
+// Every operation is one locked step on the block.
+class GPPIPCRegistry {
+public:
+    // Opens the registry, creating it (version 1, the clock as seed, no entries) when
+    // `create` is set. Throws 40154 when the block is not a version-1 registry.
+    GPPIPCRegistry(const GString& nameSpace, const GShMemID& id, bool create);
+
+    static bool Exists(const GString& nameSpace, const GShMemID& id);
+    const GString& GetNamespace() const { return nameSpace_; }
+
+    std::vector<GPPIPCFormat::Entry> GetEntries();
+    std::vector<std::uint32_t> GetRegistrations(std::uint32_t process);
+    bool HasEntry(std::uint32_t process, std::uint32_t registration);
+    // Adds an entry for the process with a new registration identifier drawn from the
+    // seed. Before that, entries of processes for which `isDead` answers true are removed
+    // and returned in `removed`. Throws 40171 when the registry is full.
+    std::uint32_t Register(std::uint32_t process, const std::function<bool(std::uint32_t)>& isDead,
+                           std::vector<GPPIPCFormat::Entry>& removed);
+    // Removes one entry, or every entry of a process; returns the removed entries.
+    std::vector<GPPIPCFormat::Entry> Remove(std::uint32_t process, std::uint32_t registration);
+    std::vector<GPPIPCFormat::Entry> RemoveProcess(std::uint32_t process);
+    void SetBusy(std::uint32_t process, std::uint32_t registration, bool busy);
+
+private:
+    GPPIPCFormat::Registry Load();
+    void Store(const GPPIPCFormat::Registry& registry);
+
+    GString nameSpace_;
+    std::unique_ptr<GSharedMemoryBase> block_;
+};
+
+// The message queue of one registration.
+class GPPIPCQueue {
+public:
+    // Opens the queue, creating it empty when missing.
+    GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration);
+
+    // "P" + process + "MQ" + registration.
+    static GShMemID GetID(std::uint32_t process, std::uint32_t registration);
+    // Removes the queue's name (where named blocks outlive their users).
+    static void Remove(const GString& nameSpace, std::uint32_t process, std::uint32_t registration);
+
+    // Appends a record when there is room; with `duplicateCheck`, a record with the same
+    // message and payload already there counts as written. Throws 40154 for a block that is
+    // not a version-1 queue.
+    bool Write(std::uint32_t sender, std::uint32_t message, const GBuffer& payload, bool duplicateCheck);
+    bool Contains(std::uint32_t message, const GBuffer& payload);
+    // Reads every record and empties the queue in one locked step. A block that is not a
+    // version-1 queue is set up afresh and gives nothing.
+    std::vector<GPPIPCFormat::Message> Drain();
+
+private:
+    GPPIPCFormat::Queue Load();
+
+    std::unique_ptr<GSharedMemoryBase> block_;
+};

@@ -1,0 +1,411 @@
+#include "connector/GPPIPCManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "foundation/GException.h"
+#include "foundation/GIdleTick.h"
+#include "platform/ProcessInfo.h"
+#include "platform/SessionInfo.h"
+
+using GPPIPCFormat::Entry;
+
+namespace {
+
+GPPIPCManager* gManager = nullptr;
+int gStarts = 0;
+
+constexpr int kWaitBudgetMs = 3000;
+constexpr int kPollMs = 300;
+constexpr int kRegisterPollMs = 100;
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Clears a registration's busy field however the write ends.
+class BusyGuard {
+public:
+    BusyGuard(GPPIPCRegistry& registry, std::uint32_t process, std::uint32_t registration)
+        : registry_(registry), process_(process), registration_(registration) {
+        registry_.SetBusy(process_, registration_, true);
+    }
+    ~BusyGuard() {
+        try {
+            registry_.SetBusy(process_, registration_, false);
+        } catch (const GException&) {
+        }
+    }
+
+private:
+    GPPIPCRegistry& registry_;
+    std::uint32_t process_;
+    std::uint32_t registration_;
+};
+
+}  // namespace
+
+GPPIPCReceiver::~GPPIPCReceiver() {
+    GPPIPCManager* manager = GPPIPCManager::GetInstance();
+    const std::vector<std::uint32_t> messages = messages_;
+    for (std::uint32_t message : messages) {
+        if (manager) manager->UnSubscribe(message, this);
+    }
+}
+
+GPPIPCManager* GPPIPCManager::GetInstance() { return gManager; }
+
+void StartIPCLayer(bool testRegistry) {
+    if (gStarts == 0) {
+        StartSharedMemoryLayer();
+        try {
+            gManager = new GPPIPCManager(testRegistry);
+        } catch (...) {
+            EndSharedMemoryLayer();
+            throw;
+        }
+    }
+    ++gStarts;
+}
+
+void EndIPCLayer() {
+    if (gStarts == 0 || --gStarts > 0) return;
+    delete gManager;
+    gManager = nullptr;
+    EndSharedMemoryLayer();
+}
+
+GPPIPCManager::GPPIPCManager(bool testRegistry)
+    : registryID_(GShMemID::GetSpecialID(testRegistry ? GShMemID::kIPCTest : GShMemID::kIPC) + GShMemID("_PP")) {
+    GSessionInfo& sessions = GSessionInfo::GetInstance();
+    session_ = sessions.GetCurrentSession();
+    noSession_ = session_ <= 0;
+    self_ = GProcessInfo::GetInstance().GetCurrentProcessId();
+    const GString own = sessions.GetNamespace(session_);
+    const GString global = sessions.GetNamespace(-1);
+    wantsGlobal_ = own != global;
+    if (wantsGlobal_) {
+        try {
+            globalRegistry_ = std::make_unique<GPPIPCRegistry>(global, registryID_, true);
+        } catch (const GException&) {
+            // Made again on a later tick; the session registry is enough until then.
+        }
+    }
+    sessionRegistry_ = std::make_unique<GPPIPCRegistry>(own, registryID_, true);
+}
+
+GPPIPCManager::~GPPIPCManager() {
+    try {
+        Tick();
+    } catch (const GException&) {
+    }
+    GReceiver::UnSubscribe(kIdleTickMessage);
+    Leave();
+    for (auto& [message, receivers] : subscriptions_) {
+        for (GPPIPCReceiver* receiver : receivers) {
+            auto& own = receiver->messages_;
+            own.erase(std::remove(own.begin(), own.end(), message), own.end());
+        }
+    }
+}
+
+bool GPPIPCManager::IsDead(std::uint32_t process) const {
+    return !GProcessInfo::GetInstance().ProcessExists(process);
+}
+
+GPPIPCManager::Location GPPIPCManager::Locate(std::uint32_t process) {
+    GSessionInfo& sessions = GSessionInfo::GetInstance();
+    const GString own = sessions.GetNamespace(session_);
+    const bool namespaces = !sessions.GetNamespace(-1).IsEmpty();
+    for (int session : sessions.GetSessions()) {
+        if (namespaces && session == -1) continue;
+        const GString nameSpace = sessions.GetNamespace(session);
+        try {
+            std::vector<std::uint32_t> registrations;
+            if (nameSpace == own) {
+                registrations = sessionRegistry_->GetRegistrations(process);
+            } else if (GPPIPCRegistry::Exists(nameSpace, registryID_)) {
+                registrations = GPPIPCRegistry(nameSpace, registryID_, false).GetRegistrations(process);
+            }
+            if (!registrations.empty()) return {true, session, false, registrations};
+        } catch (const GException&) {
+            // Another session's registry that can't be read is no answer.
+        }
+    }
+    if (globalRegistry_) {
+        std::vector<std::uint32_t> registrations = globalRegistry_->GetRegistrations(process);
+        if (!registrations.empty()) return {true, -1, true, registrations};
+    }
+    return {};
+}
+
+bool GPPIPCManager::QueuesOpen(const GString& nameSpace, const std::vector<std::uint32_t>& registrations,
+                               std::uint32_t process) {
+    try {
+        for (auto it = registrations.rbegin(); it != registrations.rend(); ++it) GPPIPCQueue(nameSpace, process, *it);
+        return true;
+    } catch (const GException&) {
+        return false;
+    }
+}
+
+int GPPIPCManager::GetProcessState(std::uint32_t process) {
+    const Location at = Locate(process);
+    if (at.found && !at.inGlobal) {
+        if (IsDead(process)) return kUnreachable;
+        if (GSessionInfo::GetInstance().GetNamespace(at.session) == sessionRegistry_->GetNamespace()) {
+            return QueuesOpen(sessionRegistry_->GetNamespace(), at.registrations, process) ? kReachable : kUnreachable;
+        }
+    }
+    if (globalRegistry_) {
+        const std::vector<std::uint32_t> registrations = globalRegistry_->GetRegistrations(process);
+        if (!registrations.empty()) {
+            if (IsDead(process)) return kUnreachable;
+            return QueuesOpen(globalRegistry_->GetNamespace(), registrations, process) ? kReachable : kUnreachable;
+        }
+    }
+    return at.found ? kUnreachable : kNotRegistered;
+}
+
+void GPPIPCManager::WaitForProcess(std::uint32_t process) {
+    for (;;) {
+        if (Locate(process).found) return;
+        if (IsDead(process)) throw GSimpleException(kErrIPCNotRunning);
+        Sleep(kRegisterPollMs);
+    }
+}
+
+GPPIPCRegistry& GPPIPCManager::RegistryFor(int session) {
+    if (globalRegistry_ && session != session_) return *globalRegistry_;
+    return *sessionRegistry_;
+}
+
+bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const GBuffer& payload) {
+    for (int budget = kWaitBudgetMs; budget >= 0; budget -= kPollMs) {
+        if (!queue.Contains(message, payload)) return true;
+        Sleep(kPollMs);
+    }
+    return !queue.Contains(message, payload);
+}
+
+GPPIPCManager::PostResult GPPIPCManager::Post(const Outgoing& m, bool keepWhenFull) {
+    GPPIPCRegistry& registry = RegistryFor(m.session);
+    GPPIPCQueue queue(registry.GetNamespace(), m.process, m.registration);
+    BusyGuard busy(registry, m.process, m.registration);
+    if (queue.Write(self_, m.message, m.payload, m.duplicateCheck)) {
+        // Our own queue is drained only on our next tick: waiting here would only stall.
+        if (m.process == self_) return PostResult::kNotTaken;
+        return WaitTaken(queue, m.message, m.payload) ? PostResult::kTaken : PostResult::kNotTaken;
+    }
+    if (m.payload.Size() > GPPIPCFormat::kMaxPayload) return PostResult::kTooLarge;
+    if (keepWhenFull) {
+        Outgoing kept = m;
+        kept.duplicateCheck = true;
+        outgoing_.push_back(std::move(kept));
+    }
+    return PostResult::kKept;
+}
+
+bool GPPIPCManager::Send(std::uint32_t process, std::uint32_t message, const GBuffer& payload) {
+    const Location at = Locate(process);
+    if (!at.found) return false;
+    if (IsDead(process)) {
+        // Its entries stand, but nobody will ever take the message.
+        dead_.push_back(process);
+        CleanUpDead();
+        return false;
+    }
+    bool taken = true;
+    bool tooLarge = false;
+    for (std::uint32_t registration : at.registrations) {
+        try {
+            const PostResult result = Post({at.session, process, registration, message, payload, true}, true);
+            if (result == PostResult::kTooLarge) {
+                tooLarge = true;
+                break;
+            }
+            taken = taken && result == PostResult::kTaken;
+        } catch (const GException&) {
+            dead_.push_back(process);
+            taken = false;
+        }
+    }
+    CleanUpDead();
+    if (tooLarge) throw GSimpleException(kErrIPCTooLarge);
+    return taken;
+}
+
+void GPPIPCManager::Broadcast(std::uint32_t message, const GBuffer& payload) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> posted;
+    auto postAll = [&](GPPIPCRegistry& registry, int session) {
+        std::vector<Entry> entries;
+        try {
+            entries = registry.GetEntries();
+        } catch (const GException&) {
+            return;
+        }
+        for (const Entry& e : entries) {
+            const auto key = std::make_pair(e.process, e.registration);
+            if (std::find(posted.begin(), posted.end(), key) != posted.end()) continue;
+            posted.push_back(key);
+            if (IsDead(e.process)) {
+                dead_.push_back(e.process);
+                continue;
+            }
+            try {
+                Post({session, e.process, e.registration, message, payload, true}, true);
+            } catch (const GException&) {
+                dead_.push_back(e.process);
+            }
+        }
+    };
+    postAll(*sessionRegistry_, session_);
+    if (globalRegistry_) postAll(*globalRegistry_, -1);
+    CleanUpDead();
+}
+
+void GPPIPCManager::Subscribe(std::uint32_t message, GPPIPCReceiver* receiver) {
+    if (!receiver) return;
+    if (sessionRegistration_ == 0) Register();
+    auto& receivers = subscriptions_[message];
+    if (std::find(receivers.begin(), receivers.end(), receiver) != receivers.end()) return;
+    receivers.push_back(receiver);
+    receiver->messages_.push_back(message);
+}
+
+void GPPIPCManager::UnSubscribe(std::uint32_t message, GPPIPCReceiver* receiver) {
+    const auto it = subscriptions_.find(message);
+    if (it == subscriptions_.end()) return;
+    auto& receivers = it->second;
+    const auto at = std::find(receivers.begin(), receivers.end(), receiver);
+    if (at == receivers.end()) return;
+    receivers.erase(at);
+    auto& own = receiver->messages_;
+    own.erase(std::remove(own.begin(), own.end(), message), own.end());
+    if (receivers.empty()) subscriptions_.erase(it);
+    if (subscriptions_.empty()) {
+        GReceiver::UnSubscribe(kIdleTickMessage);
+        Leave();
+    }
+}
+
+void GPPIPCManager::RegisterGlobal() {
+    std::vector<Entry> removed;
+    globalRegistration_ = globalRegistry_->Register(self_, [this](std::uint32_t p) { return IsDead(p); }, removed);
+    RemoveQueues(globalRegistry_->GetNamespace(), removed);
+}
+
+void GPPIPCManager::Register() {
+    if (globalRegistry_) RegisterGlobal();
+    std::vector<Entry> removed;
+    sessionRegistration_ = sessionRegistry_->Register(self_, [this](std::uint32_t p) { return IsDead(p); }, removed);
+    RemoveQueues(sessionRegistry_->GetNamespace(), removed);
+    GReceiver::Subscribe(kIdleTickMessage);
+}
+
+void GPPIPCManager::Leave() {
+    // Entries first, so that no sender picks the queues again once they are gone.
+    auto leave = [this](GPPIPCRegistry* registry, std::uint32_t& registration) {
+        if (!registry || registration == 0) return;
+        try {
+            RemoveQueues(registry->GetNamespace(), registry->Remove(self_, registration));
+            GPPIPCQueue::Remove(registry->GetNamespace(), self_, registration);
+        } catch (const GException&) {
+        }
+        registration = 0;
+    };
+    leave(globalRegistry_.get(), globalRegistration_);
+    leave(sessionRegistry_.get(), sessionRegistration_);
+}
+
+void GPPIPCManager::RemoveQueues(const GString& nameSpace, const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+        try {
+            GPPIPCQueue::Remove(nameSpace, e.process, e.registration);
+        } catch (const GException&) {
+        }
+    }
+}
+
+void GPPIPCManager::CleanUpDead() {
+    std::vector<std::uint32_t> dead;
+    dead.swap(dead_);
+    for (std::uint32_t process : dead) {
+        // A failed write alone does not end a process that still runs.
+        if (!IsDead(process)) continue;
+        for (GPPIPCRegistry* registry : {globalRegistry_.get(), sessionRegistry_.get()}) {
+            if (!registry) continue;
+            try {
+                RemoveQueues(registry->GetNamespace(), registry->RemoveProcess(process));
+            } catch (const GException&) {
+            }
+        }
+        outgoing_.remove_if([process](const Outgoing& m) { return m.process == process; });
+    }
+}
+
+void GPPIPCManager::Receive(GMessageID message) {
+    if (message != kIdleTickMessage) return;
+    try {
+        Tick();
+    } catch (const GException&) {
+        // A tick that fails is tried again on the next one.
+    }
+}
+
+void GPPIPCManager::Deliver() {
+    std::list<Outgoing> pending;
+    pending.swap(outgoing_);
+    for (const Outgoing& m : pending) {
+        if (IsDead(m.process)) {
+            dead_.push_back(m.process);
+            continue;
+        }
+        try {
+            Post(m, true);
+        } catch (const GException&) {
+            outgoing_.push_back(m);
+        }
+    }
+    CleanUpDead();
+}
+
+void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t registration) {
+    if (registration == 0 || !registry.HasEntry(self_, registration)) return;
+    const std::vector<GPPIPCFormat::Message> messages =
+        GPPIPCQueue(registry.GetNamespace(), self_, registration).Drain();
+    for (const GPPIPCFormat::Message& m : messages) {
+        const auto it = subscriptions_.find(m.message);
+        if (it == subscriptions_.end()) continue;
+        const std::vector<GPPIPCReceiver*> receivers = it->second;
+        for (GPPIPCReceiver* receiver : receivers) {
+            // A receiver called earlier may have unsubscribed this one (or itself).
+            const auto now = subscriptions_.find(m.message);
+            if (now == subscriptions_.end() ||
+                std::find(now->second.begin(), now->second.end(), receiver) == now->second.end()) {
+                continue;
+            }
+            try {
+                receiver->Receive(m.sender, m.message, m.payload);
+            } catch (const std::exception&) {
+                // The queue is already drained: the messages after this one must still arrive.
+            }
+        }
+    }
+}
+
+void GPPIPCManager::Tick() {
+    Deliver();
+    ReceiveFrom(*sessionRegistry_, sessionRegistration_);
+    if (wantsGlobal_ && !globalRegistry_ && sessionRegistration_ != 0) {
+        try {
+            globalRegistry_ = std::make_unique<GPPIPCRegistry>(GSessionInfo::GetInstance().GetNamespace(-1),
+                                                               registryID_, true);
+            RegisterGlobal();
+        } catch (const GException&) {
+            globalRegistry_.reset();
+        }
+    }
+    if (globalRegistry_) ReceiveFrom(*globalRegistry_, globalRegistration_);
+}
+
+std::vector<Entry> GPPIPCManager::GetRegistryEntries() { return sessionRegistry_->GetEntries(); }

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "connector/GPPIPCBlocks.h"
+#include "foundation/GReceiver.h"
+
+class GPPIPCManager;
+
+// An object that receives messages of the bus for the identifiers it subscribed to.
+class GPPIPCReceiver {
+public:
+    GPPIPCReceiver() = default;
+    GPPIPCReceiver(const GPPIPCReceiver&) = delete;
+    GPPIPCReceiver& operator=(const GPPIPCReceiver&) = delete;
+    // Leaves every subscription.
+    virtual ~GPPIPCReceiver();
+    virtual void Receive(std::uint32_t sender, std::uint32_t message, const GBuffer& payload) = 0;
+
+private:
+    friend class GPPIPCManager;
+    std::vector<std::uint32_t> messages_;
+};
+
+// The message bus between the processes of the machine. One per process, made and
+// destroyed by StartIPCLayer/EndIPCLayer; used from one thread.
+class GPPIPCManager : private GReceiver {
+public:
+    // The process states that GetProcessState answers.
+    enum State : int { kNotRegistered = 0, kUnreachable = 1, kReachable = 2 };
+
+    // The manager, or nullptr before StartIPCLayer.
+    static GPPIPCManager* GetInstance();
+
+    int GetProcessState(std::uint32_t process);
+    // Returns when the process is registered; throws 40152 when it ends first.
+    void WaitForProcess(std::uint32_t process);
+    // Writes the message into every queue of the process and waits (about 3.3 s at most)
+    // for each to be taken. Returns true when it was taken from every queue it was written
+    // to; false when the process is not registered or has ended, when a wait ran out, or
+    // when a full queue kept the message for a later tick. Throws 40153 for a payload that
+    // no queue can ever hold.
+    bool Send(std::uint32_t process, std::uint32_t message, const GBuffer& payload);
+    // Posts to every registration of every registry; single failures are dropped.
+    void Broadcast(std::uint32_t message, const GBuffer& payload);
+    // The first subscription registers the process on the bus and subscribes the manager
+    // to the idle tick; the last unsubscription leaves the bus.
+    void Subscribe(std::uint32_t message, GPPIPCReceiver* receiver);
+    void UnSubscribe(std::uint32_t message, GPPIPCReceiver* receiver);
+
+    // The entries of the session registry, for diagnostics.
+    std::vector<GPPIPCFormat::Entry> GetRegistryEntries();
+    bool IsRegistered() const { return sessionRegistration_ != 0; }
+    std::size_t GetOutgoingCount() const { return outgoing_.size(); }
+
+private:
+    friend void StartIPCLayer(bool);
+    friend void EndIPCLayer();
+    explicit GPPIPCManager(bool testRegistry);
+    ~GPPIPCManager() override;
+
+    struct Outgoing {
+        int session;
+        std::uint32_t process;
+        std::uint32_t registration;
+        std::uint32_t message;
+        GBuffer payload;
+        bool duplicateCheck;
+    };
+    enum class PostResult { kTaken, kNotTaken, kKept, kTooLarge };
+    struct Location {
+        bool found = false;
+        int session = -1;
+        bool inGlobal = false;
+        std::vector<std::uint32_t> registrations;
+    };
+
+    void Receive(GMessageID message) override;
+    void Tick();
+    void Deliver();
+    void ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t registration);
+    Location Locate(std::uint32_t process);
+    bool QueuesOpen(const GString& nameSpace, const std::vector<std::uint32_t>& registrations,
+                    std::uint32_t process);
+    GPPIPCRegistry& RegistryFor(int session);
+    PostResult Post(const Outgoing& message, bool keepWhenFull);
+    bool WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const GBuffer& payload);
+    void Register();
+    void RegisterGlobal();
+    void Leave();
+    void CleanUpDead();
+    void RemoveQueues(const GString& nameSpace, const std::vector<GPPIPCFormat::Entry>& entries);
+    bool IsDead(std::uint32_t process) const;
+
+    GShMemID registryID_;
+    int session_ = -1;
+    bool wantsGlobal_ = false;
+    std::unique_ptr<GPPIPCRegistry> sessionRegistry_;
+    std::unique_ptr<GPPIPCRegistry> globalRegistry_;
+    std::uint32_t sessionRegistration_ = 0;
+    std::uint32_t globalRegistration_ = 0;
+    bool noSession_ = false;
+    std::uint32_t self_ = 0;
+    std::list<Outgoing> outgoing_;
+    std::map<std::uint32_t, std::vector<GPPIPCReceiver*>> subscriptions_;
+    std::vector<std::uint32_t> dead_;
+};
+
+// The messaging layer's counted start and end: the first start makes the manager (and
+// starts the shared memory layer), the last end destroys it. `testRegistry` selects the
+// registry GIPCTest_PP instead of GIPC_PP.
+void StartIPCLayer(bool testRegistry = false);
+void EndIPCLayer();

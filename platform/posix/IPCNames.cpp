@@ -1,0 +1,64 @@
+#include "platform/posix/IPCNames.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/GException.h"
+#include "platform/System.h"
+
+namespace platform::posix {
+
+std::string IPCObjectPrefix() {
+    std::string word = GetEnvironment("MRV_IPC_NAMESPACE");
+    if (word.empty()) word = "mrv";
+    for (char c : word) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '.' || c == '-';
+        if (!ok || word.size() > 64) throw GSimpleException(kErrShMemInit, "MRV_IPC_NAMESPACE is not a plain word");
+    }
+    return word + "." + std::to_string(::geteuid()) + ".";
+}
+
+std::string IPCObjectPath(const std::string& nameSpace, const std::string& name) {
+    // Namespaces are empty here; should one come, its separators must not make folders.
+    std::string ns = nameSpace;
+    for (char& c : ns) {
+        if (c == '/' || c == '\\') c = '_';
+    }
+    return std::string(kIPCFolder) + "/" + IPCObjectPrefix() + ns + name;
+}
+
+int OpenIPCObject(const std::string& path, bool create, bool& created, int refusedCode) {
+    created = false;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 || errno != ENOENT || !create) break;
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            created = true;
+            break;
+        }
+        if (errno != EEXIST) break;  // another process made it just now: open that one
+    }
+    if (fd < 0) {
+        if (errno == ENOENT && !create) return -1;
+        if (errno == ELOOP) throw GSimpleException(refusedCode, path + " is a symbolic link; refused");
+        ThrowPlatformError(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowPlatformError(error);
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        throw GSimpleException(refusedCode, path + " is not a regular file owned by the current user; refused");
+    }
+    return fd;
+}
+
+}  // namespace platform::posix

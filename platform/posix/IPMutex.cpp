@@ -1,0 +1,92 @@
+#include "platform/IPMutex.h"
+
+#include <cerrno>
+#include <chrono>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "foundation/GException.h"
+#include "platform/posix/IPCNames.h"
+
+namespace platform {
+namespace {
+
+// An exclusive flock(2) on a file of /dev/shm. The lock belongs to the open file, so the
+// kernel releases it when its holder dies. Because the name can be removed (a queue's mutex
+// goes with its queue), a lock counts only when the name still leads to the locked file;
+// otherwise the file is opened afresh and locked again.
+class PPosixIPMutex : public PIPMutex {
+public:
+    explicit PPosixIPMutex(std::string path) : path_(std::move(path)) { Reopen(); }
+    ~PPosixIPMutex() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    void Lock() override {
+        for (;;) {
+            if (::flock(fd_, LOCK_EX) != 0) {
+                if (errno == EINTR) continue;
+                ThrowPlatformError(errno);
+            }
+            if (StillNamed()) return;
+            Reopen();
+        }
+    }
+
+    bool TryToLock(int seconds) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        try {
+            for (;;) {
+                if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                    if (StillNamed()) return true;
+                    Reopen();
+                    continue;
+                }
+                if (errno != EWOULDBLOCK && errno != EINTR) return false;
+                if (std::chrono::steady_clock::now() >= deadline) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        } catch (const GException&) {
+            return false;
+        }
+    }
+
+    void Unlock() override {
+        if (::flock(fd_, LOCK_UN) != 0) throw GSimpleException(kErrMutexUnlock);
+    }
+
+    void RemoveName() noexcept override { ::unlink(path_.c_str()); }
+
+private:
+    bool StillNamed() const {
+        struct stat mine {}, named {};
+        return ::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+               mine.st_ino == named.st_ino;
+    }
+
+    void Reopen() {
+        if (fd_ >= 0) ::close(fd_);  // also drops a lock on the old file
+        fd_ = -1;
+        bool created = false;
+        fd_ = posix::OpenIPCObject(path_, true, created, kErrMutexCreate);
+    }
+
+    std::string path_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name) {
+    if (name.empty() || name.size() > IPMutexMaxIDSize() || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        throw GSimpleException(kErrMutexBadID);
+    }
+    return std::make_unique<PPosixIPMutex>(posix::IPCObjectPath({}, name));
+}
+
+std::size_t IPMutexMaxIDSize() { return 255 - posix::IPCObjectPrefix().size(); }
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+#include "platform/SharedMemory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/GException.h"
+#include "platform/System.h"
+#include "platform/posix/IPCNames.h"
+
+namespace platform {
+namespace {
+
+std::uint32_t LoadLE32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void StoreLE32(unsigned char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+class PPosixSharedMemory : public PSharedMemory {
+public:
+    PPosixSharedMemory(int fd, std::size_t size) : size_(size) {
+        void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        const int error = errno;
+        ::close(fd);
+        if (view == MAP_FAILED) throw GSimpleException(kErrShMemMap, SystemErrorText(error));
+        view_ = static_cast<unsigned char*>(view);
+    }
+    ~PPosixSharedMemory() override { ::munmap(view_, size_); }
+
+    std::uint32_t GetLength() const override { return static_cast<std::uint32_t>(size_ - 4); }
+    void Read(std::uint32_t offset, void* buffer, std::uint32_t count) const override {
+        Check(offset, count);
+        std::memcpy(buffer, view_ + 4 + offset, count);
+    }
+    void Write(std::uint32_t offset, const void* buffer, std::uint32_t count) override {
+        Check(offset, count);
+        std::memcpy(view_ + 4 + offset, buffer, count);
+    }
+
+private:
+    // The blocks above check their ranges; this keeps a slip from touching other memory.
+    void Check(std::uint32_t offset, std::uint32_t count) const {
+        if (std::uint64_t(offset) + count > size_ - 4) throw GSimpleException(kErrShMemRead);
+    }
+
+    unsigned char* view_ = nullptr;
+    std::size_t size_;
+};
+
+void CheckName(const std::string& nameSpace, const std::string& name) {
+    if (name.empty() || nameSpace.size() + name.size() > SharedMemoryMaxIDSize() ||
+        name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
+        throw GSimpleException(kErrShMemBadID);
+    }
+}
+
+// The stored size of an opened block, checked against the file so that a mapping never
+// reaches past it. A size of 0 is a creation that died before it was finished.
+std::uint32_t StoredSize(int fd, std::size_t fileSize) {
+    unsigned char header[4] = {};
+    if (fileSize < 4 || ::pread(fd, header, 4, 0) != 4) return 0;
+    return LoadLE32(header);
+}
+
+std::unique_ptr<PSharedMemory> Open(const std::string& nameSpace, const std::string& name, bool create,
+                                    std::uint32_t length, bool& created) {
+    CheckName(nameSpace, name);
+    const std::string path = posix::IPCObjectPath(nameSpace, name);
+    int fd = posix::OpenIPCObject(path, create, created, kErrShMemOpen);
+    if (fd < 0) throw GSimpleException(kErrShMemOpen, path);
+    struct stat info {};
+    ::fstat(fd, &info);
+    std::uint32_t size = StoredSize(fd, static_cast<std::size_t>(info.st_size));
+    if (create && size == 0) {
+        // Ours, or one whose creator died half-way: make it now (callers hold the block's mutex).
+        if (std::uint64_t(length) + 4 > 0xFFFFFFFFu || ::ftruncate(fd, 0) != 0 ||
+            ::ftruncate(fd, static_cast<off_t>(length) + 4) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw GSimpleException(kErrShMemCreate, SystemErrorText(error));
+        }
+        unsigned char header[4];
+        StoreLE32(header, length + 4);
+        if (::pwrite(fd, header, 4, 0) != 4) {
+            const int error = errno;
+            ::close(fd);
+            throw GSimpleException(kErrShMemCreate, SystemErrorText(error));
+        }
+        created = true;
+        size = length + 4;
+        info.st_size = size;
+    }
+    if (size < 4 || size != static_cast<std::uint64_t>(info.st_size) || (create && size - 4 != length)) {
+        ::close(fd);
+        throw GSimpleException(kErrShMemSize);
+    }
+    return std::make_unique<PPosixSharedMemory>(fd, size);
+}
+
+}  // namespace
+
+std::unique_ptr<PSharedMemory> OpenSharedMemory(const std::string& nameSpace, const std::string& name) {
+    bool created = false;
+    return Open(nameSpace, name, false, 0, created);
+}
+
+std::unique_ptr<PSharedMemory> OpenOrCreateSharedMemory(const std::string& nameSpace, const std::string& name,
+                                                        std::uint32_t length, bool& created) {
+    return Open(nameSpace, name, true, length, created);
+}
+
+bool SharedMemoryExists(const std::string& nameSpace, const std::string& name) {
+    try {
+        CheckName(nameSpace, name);
+        struct stat info {};
+        return ::lstat(posix::IPCObjectPath(nameSpace, name).c_str(), &info) == 0;
+    } catch (const GException&) {
+        return false;
+    }
+}
+
+void RemoveSharedMemory(const std::string& nameSpace, const std::string& name) noexcept {
+    try {
+        ::unlink(posix::IPCObjectPath(nameSpace, name).c_str());
+    } catch (const GException&) {
+    }
+}
+
+std::size_t SharedMemoryMaxIDSize() {
+    // A file name has at most 255 bytes, the prefix included.
+    return 255 - posix::IPCObjectPrefix().size();
+}
+
+void RemoveTestNamespaceObjects() noexcept {
+    if (GetEnvironment("MRV_IPC_NAMESPACE").empty()) return;
+    try {
+        const std::string prefix = posix::IPCObjectPrefix();
+        DIR* dir = ::opendir(posix::kIPCFolder);
+        if (!dir) return;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string leaf = entry->d_name;
+            if (leaf.compare(0, prefix.size(), prefix) == 0) {
+                ::unlink((std::string(posix::kIPCFolder) + "/" + leaf).c_str());
+            }
+        }
+        ::closedir(dir);
+    } catch (const GException&) {
+    }
+}
+
+}  // namespace platform
