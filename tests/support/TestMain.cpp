@@ -1,4 +1,4 @@
-// Every test gets a fresh HOME, XDG_CONFIG_HOME and TMPDIR below the test program's own
+// Every test gets a fresh HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and TMPDIR below the test program's own
 // folder, so that no test touches the real home or temporary folders or another test's files.
 #include <filesystem>
 #include <iostream>
@@ -29,6 +29,7 @@ class FreshFolders : public testing::EmptyTestEventListener {
         platform::SetEnvironment("HOME", folder.ToUtf8());
         platform::SetEnvironment("XDG_CONFIG_HOME", folder.ToUtf8() + "/.config");
         platform::SetEnvironment("TMPDIR", folder.ToUtf8() + "/tmp");
+        platform::SetEnvironment("XDG_CONFIG_DIRS", folder.ToUtf8() + "/xdg");
         // Shared-memory objects and named mutexes of tests never meet a real companion's.
         platform::SetEnvironment("MRV_IPC_NAMESPACE", "mrvtest." + folder.LeafName().ToUtf8());
         GFileSystemBase::RemoveAllSpecialPaths();

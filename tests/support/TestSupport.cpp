@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 
@@ -29,6 +32,17 @@ std::string ReadFile(const GPathName& path) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+void WaitForFile(const GPathName& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!platform::FileExists(path)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "nothing appeared at " << path.ToUtf8();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 bool RegisterChild(const char* name, ChildMain main) {

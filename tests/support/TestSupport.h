@@ -16,6 +16,9 @@ GPathName TestFolder();
 void WriteFile(const GPathName& path, const std::string& bytes);
 std::string ReadFile(const GPathName& path);
 
+// Waits until something is at the path (at most a minute, then fails the test).
+void WaitForFile(const GPathName& path);
+
 // Child processes: the test program runs itself again with a registered child function.
 using ChildMain = std::function<int(const std::vector<std::string>& args)>;
 bool RegisterChild(const char* name, ChildMain main);
