@@ -23,6 +23,8 @@ public:
     bool IsLocked() const { return locked_; }
     // While locked: see platform::PIPMutex::RemoveName.
     void RemoveName() noexcept { imp_->RemoveName(); }
+    // See platform::PIPMutex::Bind.
+    void Bind() noexcept { imp_->Bind(); }
 
 private:
     std::unique_ptr<platform::PIPMutex> imp_;

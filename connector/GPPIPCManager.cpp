@@ -138,14 +138,18 @@ GPPIPCManager::Location GPPIPCManager::Locate(std::uint32_t process) {
     return {};
 }
 
-bool GPPIPCManager::QueuesOpen(const GString& nameSpace, const std::vector<std::uint32_t>& registrations,
+bool GPPIPCManager::QueuesOpen(GPPIPCRegistry& registry, const std::vector<std::uint32_t>& registrations,
                                std::uint32_t process) {
-    try {
-        for (auto it = registrations.rbegin(); it != registrations.rend(); ++it) GPPIPCQueue(nameSpace, process, *it);
-        return true;
-    } catch (const GException&) {
-        return false;
+    bool open = true;
+    for (auto it = registrations.rbegin(); it != registrations.rend() && open; ++it) {
+        try {
+            GPPIPCQueue(registry.GetNamespace(), process, *it);
+        } catch (const GException&) {
+            open = false;
+        }
+        DropIfOrphan(registry, process, *it);
     }
+    return open;
 }
 
 int GPPIPCManager::GetProcessState(std::uint32_t process) {
@@ -153,14 +157,14 @@ int GPPIPCManager::GetProcessState(std::uint32_t process) {
     if (at.found && !at.inGlobal) {
         if (IsDead(process)) return kUnreachable;
         if (GSessionInfo::GetInstance().GetNamespace(at.session) == sessionRegistry_->GetNamespace()) {
-            return QueuesOpen(sessionRegistry_->GetNamespace(), at.registrations, process) ? kReachable : kUnreachable;
+            return QueuesOpen(*sessionRegistry_, at.registrations, process) ? kReachable : kUnreachable;
         }
     }
     if (globalRegistry_) {
         const std::vector<std::uint32_t> registrations = globalRegistry_->GetRegistrations(process);
         if (!registrations.empty()) {
             if (IsDead(process)) return kUnreachable;
-            return QueuesOpen(globalRegistry_->GetNamespace(), registrations, process) ? kReachable : kUnreachable;
+            return QueuesOpen(*globalRegistry_, registrations, process) ? kReachable : kUnreachable;
         }
     }
     return at.found ? kUnreachable : kNotRegistered;
@@ -187,8 +191,23 @@ bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const G
     return !queue.Contains(message, payload);
 }
 
+void GPPIPCManager::DropIfOrphan(GPPIPCRegistry& registry, std::uint32_t process, std::uint32_t registration) noexcept {
+    // Opening creates a missing queue; one whose registration has gone meanwhile would stay
+    // for good where named blocks outlive their users.
+    try {
+        if (!registry.HasEntry(process, registration)) GPPIPCQueue::Remove(registry.GetNamespace(), process, registration);
+    } catch (const GException&) {
+    }
+}
+
 GPPIPCManager::PostResult GPPIPCManager::Post(const Outgoing& m, bool keepWhenFull) {
     GPPIPCRegistry& registry = RegistryFor(m.session);
+    struct OrphanCheck {
+        GPPIPCManager& manager;
+        GPPIPCRegistry& registry;
+        const Outgoing& m;
+        ~OrphanCheck() { manager.DropIfOrphan(registry, m.process, m.registration); }
+    } orphanCheck{*this, registry, m};
     GPPIPCQueue queue(registry.GetNamespace(), m.process, m.registration);
     BusyGuard busy(registry, m.process, m.registration);
     if (queue.Write(self_, m.message, m.payload, m.duplicateCheck)) {

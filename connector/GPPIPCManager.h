@@ -84,8 +84,9 @@ private:
     void Deliver();
     void ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t registration);
     Location Locate(std::uint32_t process);
-    bool QueuesOpen(const GString& nameSpace, const std::vector<std::uint32_t>& registrations,
+    bool QueuesOpen(GPPIPCRegistry& registry, const std::vector<std::uint32_t>& registrations,
                     std::uint32_t process);
+    void DropIfOrphan(GPPIPCRegistry& registry, std::uint32_t process, std::uint32_t registration) noexcept;
     GPPIPCRegistry& RegistryFor(int session);
     PostResult Post(const Outgoing& message, bool keepWhenFull);
     bool WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const GBuffer& payload);

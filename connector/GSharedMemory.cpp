@@ -17,6 +17,7 @@ GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& i
     // in their own namespaces still exclude each other.
     GSharedMemoryLocker locker(*this);
     memory_ = platform::OpenSharedMemory(nameSpace.ToUtf8(), DataName(id));
+    mutex_.Bind();
 }
 
 GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& id, std::uint32_t length,
@@ -24,6 +25,7 @@ GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& i
     : mutex_(MutexName(id)) {
     GSharedMemoryLocker locker(*this);
     memory_ = platform::OpenOrCreateSharedMemory(nameSpace.ToUtf8(), DataName(id), length, created);
+    mutex_.Bind();
     if (created && onCreated) onCreated(*this);
 }
 

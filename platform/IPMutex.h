@@ -19,6 +19,9 @@ public:
     // holder keeps excluding those that opened the old one). Nothing where mutexes end
     // with their last handle.
     virtual void RemoveName() noexcept = 0;
+    // From now on stays with the mutex it has, even when its name is removed and made
+    // again: for a mutex that guards an object opened under it, which goes with that name.
+    virtual void Bind() noexcept = 0;
 };
 
 // Opens the mutex of that name, creating it unlocked when missing. Throws 40201 for a name

@@ -16,7 +16,8 @@ namespace {
 // An exclusive flock(2) on a file of /dev/shm. The lock belongs to the open file, so the
 // kernel releases it when its holder dies. Because the name can be removed (a queue's mutex
 // goes with its queue), a lock counts only when the name still leads to the locked file;
-// otherwise the file is opened afresh and locked again.
+// otherwise the file is opened afresh and locked again. Once bound, the mutex stays with its
+// file: it guards a block opened under it, which went with the same name.
 class PPosixIPMutex : public PIPMutex {
 public:
     explicit PPosixIPMutex(std::string path) : path_(std::move(path)) { Reopen(); }
@@ -30,7 +31,7 @@ public:
                 if (errno == EINTR) continue;
                 ThrowPlatformError(errno);
             }
-            if (StillNamed()) return;
+            if (bound_ || StillNamed()) return;
             Reopen();
         }
     }
@@ -40,7 +41,7 @@ public:
         try {
             for (;;) {
                 if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                    if (StillNamed()) return true;
+                    if (bound_ || StillNamed()) return true;
                     Reopen();
                     continue;
                 }
@@ -58,6 +59,7 @@ public:
     }
 
     void RemoveName() noexcept override { ::unlink(path_.c_str()); }
+    void Bind() noexcept override { bound_ = true; }
 
 private:
     bool StillNamed() const {
@@ -75,6 +77,7 @@ private:
 
     std::string path_;
     int fd_ = -1;
+    bool bound_ = false;
 };
 
 }  // namespace
