@@ -26,3 +26,10 @@ int WaitProcess(ProcessId pid, int timeoutMs = -1);
 void KillProcess(ProcessId pid) noexcept;
 
 }  // namespace platform
+
+namespace platform {
+
+// Asks a process to end (SIGTERM where signals exist), as a user's "stop" would.
+void StopProcess(ProcessId pid) noexcept;
+
+}  // namespace platform

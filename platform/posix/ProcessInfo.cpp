@@ -111,4 +111,6 @@ public:
 
 std::unique_ptr<GProcessInfo> CreateProcessInfo() { return std::make_unique<PPosixProcessInfo>(); }
 
+void StopProcess(ProcessId pid) noexcept { ::kill(static_cast<pid_t>(pid), SIGTERM); }
+
 }  // namespace platform
