@@ -45,9 +45,15 @@ int WriteZipEntry(zipFile zip, const std::string& name, std::string_view data,
     }
     if (encrypted) {
         TraditionalZipCipher cipher(password);
-        std::random_device device;
         std::uint8_t random[TraditionalZipCipher::kHeaderSize - 1];
-        for (auto& b : random) b = static_cast<std::uint8_t>(device());
+        if (options.headerRandom.size() == sizeof random) {
+            for (std::size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<std::uint8_t>(options.headerRandom[i]);
+        } else if (options.headerRandom.empty()) {
+            std::random_device device;
+            for (auto& b : random) b = static_cast<std::uint8_t>(device());
+        } else {
+            return ZIP_PARAMERROR;
+        }
         // Sizes and CRC go into the local header (flag bit 3 stays clear), so the CRC checks.
         cipher.MakeHeader(random, TraditionalZipCipher::CheckByte(crc, options.dosDateTime, 0),
                           body.data());

@@ -16,6 +16,8 @@ struct ZipEntryOptions {
     std::uint32_t externalAttributes = 0;    // Unix mode bits go into the high 16 bits
     int method = Z_DEFLATED;                 // Z_DEFLATED or 0 (stored)
     int level = Z_DEFAULT_COMPRESSION;
+    std::string headerRandom;                // 11 bytes for a reproducible encryption header;
+                                             // fresh random bytes when empty
 };
 
 // Writes one entry into an archive opened with minizip's zipOpen64. The data is
