@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,7 +19,8 @@ namespace platform {
 ProcessId CurrentProcessId() { return static_cast<ProcessId>(::getpid()); }
 
 ProcessId StartProcess(const GPathName& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::pair<std::string, std::string>>& environment) {
+                       const std::vector<std::pair<std::string, std::string>>& environment,
+                       const ProcessRedirects& redirects) {
     const std::string path = program.ToUtf8();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -37,8 +39,27 @@ ProcessId StartProcess(const GPathName& program, const std::vector<std::string>&
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    const struct {
+        const GPathName& file;
+        int fd;
+        int flags;
+    } streams[] = {
+        {redirects.input, STDIN_FILENO, O_RDONLY},
+        {redirects.output, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC},
+        {redirects.errors, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC},
+    };
+    std::vector<std::string> files;
+    files.reserve(3);
+    for (const auto& s : streams) {
+        if (s.file.IsEmpty()) continue;
+        files.push_back(s.file.ToUtf8());
+        ::posix_spawn_file_actions_addopen(&actions, s.fd, files.back().c_str(), s.flags, 0600);
+    }
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    const int error = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
     if (error != 0) ThrowPlatformError(error);
     return static_cast<ProcessId>(pid);
 }

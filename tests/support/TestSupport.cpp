@@ -45,6 +45,17 @@ void WaitForFile(const GPathName& path) {
     }
 }
 
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::pair<std::string, std::string>>& environment, const std::string& input) {
+    static int run = 0;
+    const std::string n = std::to_string(++run);
+    const platform::ProcessRedirects io{TestFolder().Child("tool" + n + ".in"), TestFolder().Child("tool" + n + ".out"),
+                                        TestFolder().Child("tool" + n + ".err")};
+    WriteFile(io.input, input);
+    const int code = WaitChild(platform::StartProcess(GPathName::FromUtf8(program), args, environment, io));
+    return {code, ReadFile(io.output), ReadFile(io.errors)};
+}
+
 bool RegisterChild(const char* name, ChildMain main) {
     Children()[name] = std::move(main);
     return true;

@@ -19,6 +19,15 @@ std::string ReadFile(const GPathName& path);
 // Waits until something is at the path (at most a minute, then fails the test).
 void WaitForFile(const GPathName& path);
 
+// Runs a program to its end with its output and errors captured.
+struct ToolResult {
+    int code;
+    std::string out, err;
+};
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::pair<std::string, std::string>>& environment = {},
+                   const std::string& input = {});
+
 // Child processes: the test program runs itself again with a registered child function.
 using ChildMain = std::function<int(const std::vector<std::string>& args)>;
 bool RegisterChild(const char* name, ChildMain main);
