@@ -1,0 +1,207 @@
+// The block layouts of the message bus and what readers do with damaged blocks.
+#include "BusTestSupport.h"
+#include "connector/GPPIPCBlocks.h"
+#include "foundation/GException.h"
+
+using namespace GPPIPCFormat;
+
+namespace {
+
+std::string LE(std::initializer_list<std::uint32_t> values) {
+    std::string out;
+    for (std::uint32_t v : values) {
+        char b[4];
+        StoreLE32(b, v);
+        out.append(b, 4);
+    }
+    return out;
+}
+
+int ParseRegistryCode(const std::string& data) {
+    try {
+        ParseRegistry(data);
+        return 0;
+    } catch (const GException& e) {
+        return e.GetCode();
+    }
+}
+
+TEST(BusFormat, RegistryReadsEntriesAndRefusesDamagedHeaders) {
+    const std::string two = LE({1, 99, 36, 10, 20, 0, 11, 21, 1});
+    const Registry registry = ParseRegistry(two + std::string(kRegistryLength - two.size(), '\0'));
+    EXPECT_EQ(registry.seed, 99u);
+    ASSERT_EQ(registry.entries.size(), 2u);
+    EXPECT_EQ(registry.entries[1], (Entry{11, 21, 1}));
+    EXPECT_EQ(SerializeRegistry(registry), two);
+
+    const std::string full(kRegistryLength, '\0');
+    const struct {
+        std::string data;
+        int code;
+    } cases[] = {
+        {LE({1, 0, 12}), 0},
+        {LE({2, 0, 12}), kErrIPCUnknownVersion},
+        {LE({0, 0, 12}), kErrIPCUnknownVersion},
+        {LE({1, 0, 11}), kErrIPCUnknownVersion},
+        {LE({1, 0, 30}) + std::string(40, '\0'), kErrIPCUnknownVersion},              // not whole entries
+        {LE({1, 0, 24}) + std::string(8, '\0'), kErrIPCUnknownVersion},               // past the data
+        {LE({1, 0, kRegistryLength + 12}) + full, kErrIPCUnknownVersion},             // more than 256 entries
+        {LE({1, 0, 0xFFFFFFF0u}) + full, kErrIPCUnknownVersion},
+        {LE({1, 0, kRegistryLength}) + full, 0},
+        {std::string("\x01\0\0", 3), kErrIPCUnknownVersion},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseRegistryCode(c.data), c.code) << c.data.size();
+}
+
+TEST(BusFormat, QueueReadsWholeRecordsOnly) {
+    const std::string a = MakeRecord(5, 145, GBuffer("one"));
+    const std::string b = MakeRecord(6, 146, GBuffer(""));
+    const std::string unknown = LE({7, 4, 0xAAAA});
+    const std::string mismatch = LE({1, 16, 5, 145, 3}) + "four";  // payload length says 3, record says 4
+    const std::string shortType1 = LE({1, 4, 0});
+    auto queue = [](const std::string& records, std::uint32_t end, std::size_t size = 0) {
+        std::string data = LE({1, end}) + records;
+        data.resize(std::max(size, data.size()), '\0');
+        return ParseQueue(data);
+    };
+    const std::string good = a + unknown + mismatch + shortType1 + b;
+    Queue q = queue(good, 8 + static_cast<std::uint32_t>(good.size()));
+    ASSERT_EQ(q.messages.size(), 2u);
+    EXPECT_EQ(q.messages[0].sender, 5u);
+    EXPECT_EQ(q.messages[0].payload, GBuffer("one"));
+    EXPECT_EQ(q.messages[1].message, 146u);
+    EXPECT_EQ(q.end, 8 + good.size());
+    EXPECT_TRUE(QueueContains(q, 145, GBuffer("one")));
+    EXPECT_FALSE(QueueContains(q, 145, GBuffer("one!")));
+    EXPECT_FALSE(QueueContains(q, 146, GBuffer("one")));
+
+    // A record whose length runs past the end stops the reading; what came before stands.
+    const std::string overrun = a + LE({1, 0xFFFFFFF0u, 1, 2, 3});
+    q = queue(overrun, 8 + static_cast<std::uint32_t>(overrun.size()));
+    EXPECT_EQ(q.messages.size(), 1u);
+    EXPECT_EQ(q.end, 8 + a.size());
+    // An end outside the data, or before the header's end, is an empty queue.
+    for (std::uint32_t end : {0u, 7u, 9000u, 0xFFFFFFFFu}) {
+        q = queue(a, end, 100);
+        EXPECT_TRUE(q.messages.empty()) << end;
+        EXPECT_EQ(q.end, 8u) << end;
+    }
+    // A partial record header at the end is not read.
+    q = queue(a + std::string("\x01\0\0", 3), 8 + static_cast<std::uint32_t>(a.size()) + 3);
+    EXPECT_EQ(q.messages.size(), 1u);
+    EXPECT_THROW(ParseQueue(LE({2, 8})), GSimpleException);
+    EXPECT_THROW(ParseQueue("\x01\0"), GSimpleException);
+}
+
+using BusBlocks = bustest::IPCTest;
+
+TEST_F(BusBlocks, QueueTakesAtMostWhatAnEmptyQueueHolds) {
+    GPPIPCQueue queue(GString(), 1234, 77);
+    EXPECT_TRUE(bustest::ObjectExists("MrvShDP1234MQ77"));
+    EXPECT_FALSE(queue.Write(9, 145, GBuffer(std::string(32741, 'x')), true));
+    EXPECT_TRUE(queue.Write(9, 145, GBuffer(std::string(32740, 'x')), true));
+    EXPECT_FALSE(queue.Write(9, 146, GBuffer(""), true));  // full now
+    const auto messages = queue.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].payload.Size(), 32740u);
+    EXPECT_TRUE(queue.Write(9, 146, GBuffer(""), true));
+}
+
+TEST_F(BusBlocks, DuplicateCheckWritesAQueuedMessageOnce) {
+    GPPIPCQueue queue(GString(), 1234, 78);
+    EXPECT_TRUE(queue.Write(9, 145, GBuffer("job"), true));
+    EXPECT_TRUE(queue.Write(10, 145, GBuffer("job"), true));   // already there: counts as written
+    EXPECT_TRUE(queue.Write(9, 146, GBuffer("job"), true));    // another identifier
+    EXPECT_TRUE(queue.Write(9, 145, GBuffer("job"), false));   // no check asked
+    const auto messages = queue.Drain();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1].message, 146u);
+    EXPECT_TRUE(queue.Drain().empty());
+}
+
+TEST_F(BusBlocks, DrainEmptiesAQueueWithForeignOrDamagedContent) {
+    GPPIPCQueue queue(GString(), 1234, 79);
+    GSharedMemoryBase raw(GString(), GPPIPCQueue::GetID(1234, 79));
+    const std::string records = LE({3, 4, 0}) + MakeRecord(2, 145, GBuffer("a"));
+    auto put = [&](const std::string& header, const std::string& body) {
+        raw.SetCursor(0);
+        raw.Write(header.data(), static_cast<std::uint32_t>(header.size()));
+        raw.Write(body.data(), static_cast<std::uint32_t>(body.size()));
+    };
+    auto end = [&] {
+        raw.SetCursor(4);
+        return raw.ReadUInt32();
+    };
+    put(LE({1, 8 + static_cast<std::uint32_t>(records.size())}), records);
+    EXPECT_EQ(queue.Drain().size(), 1u);
+    EXPECT_EQ(end(), 8u);
+
+    put(LE({5, 20}), records);  // another version: nothing is read, the queue starts afresh
+    EXPECT_THROW(queue.Write(1, 145, GBuffer("b"), true), GSimpleException);
+    EXPECT_TRUE(queue.Drain().empty());
+    raw.SetCursor(0);
+    EXPECT_EQ(raw.ReadUInt32(), 1u);
+    EXPECT_EQ(end(), 8u);
+
+    put(LE({1, 40000}), records);  // an end past the block: written as if empty
+    EXPECT_TRUE(queue.Write(1, 145, GBuffer("b"), true));
+    EXPECT_EQ(end(), 8u + 21u);
+    const auto messages = queue.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].payload, GBuffer("b"));
+}
+
+TEST_F(BusBlocks, RegistryRegistersRemovesAndPurgesTheDead) {
+    GPPIPCRegistry registry(GString(), "GIPCTest_PP", true);
+    std::vector<Entry> removed;
+    const std::uint32_t a = registry.Register(100, {}, removed);
+    const std::uint32_t b = registry.Register(100, {}, removed);
+    const std::uint32_t c = registry.Register(200, {}, removed);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(registry.GetRegistrations(100), (std::vector<std::uint32_t>{a, b}));
+    registry.SetBusy(100, b, true);
+    EXPECT_EQ(registry.GetEntries()[1], (Entry{100, b, 1}));
+    EXPECT_EQ(registry.GetEntries()[0].busy, 0u);
+    EXPECT_EQ(registry.Remove(100, a).size(), 1u);
+    EXPECT_FALSE(registry.HasEntry(100, a));
+    EXPECT_TRUE(registry.HasEntry(100, b));
+
+    // Registering drops the entries of processes that have ended.
+    registry.Register(300, [](std::uint32_t p) { return p == 200; }, removed);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].registration, c);
+    EXPECT_TRUE(registry.GetRegistrations(200).empty());
+    EXPECT_EQ(registry.RemoveProcess(100).size(), 1u);
+    EXPECT_EQ(registry.GetEntries().size(), 1u);
+}
+
+TEST_F(BusBlocks, RegistryHoldsAtMost256Entries) {
+    GPPIPCRegistry registry(GString(), "GIPCTest_PP", true);
+    std::vector<Entry> removed;
+    for (int i = 0; i < 256; ++i) registry.Register(1000 + i, {}, removed);
+    try {
+        registry.Register(5, {}, removed);
+        FAIL() << "a 257th entry was taken";
+    } catch (const GException& e) {
+        EXPECT_EQ(e.GetCode(), kErrShMemTooMany);
+    }
+    EXPECT_EQ(registry.GetEntries().size(), 256u);
+}
+
+TEST_F(BusBlocks, RegistryOfAnotherVersionIsRefused) {
+    {
+        GPPIPCRegistry registry(GString(), "GIPCTest_PP", true);
+    }
+    GSharedMemoryBase raw(GString(), "GIPCTest_PP");
+    raw.WriteUInt32(2);
+    try {
+        GPPIPCRegistry again(GString(), "GIPCTest_PP", true);
+        FAIL();
+    } catch (const GException& e) {
+        EXPECT_EQ(e.GetCode(), kErrIPCUnknownVersion);
+        EXPECT_STREQ(e.what(), "Unknown IPC version");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The message bus between real processes.
+#include <algorithm>
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+#include "BusTestSupport.h"
+#include "TestSupport.h"
+#include "connector/GPPIPCManager.h"
+#include "foundation/GException.h"
+#include "foundation/GIdleTick.h"
+#include "platform/ProcessInfo.h"
+
+namespace {
+
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Appends "sender message payload" (or "#size" for long payloads) to a file per message.
+class FileReceiver : public GPPIPCReceiver {
+public:
+    explicit FileReceiver(std::string path) : path_(std::move(path)) {}
+    void Receive(std::uint32_t sender, std::uint32_t message, const GBuffer& payload) override {
+        std::ofstream out(path_, std::ios::app);
+        out << sender << ' ' << message << ' '
+            << (payload.Size() < 100 ? payload.Bytes() : "#" + std::to_string(payload.Size())) << '\n';
+        ++count;
+    }
+    int count = 0;
+
+private:
+    std::string path_;
+};
+
+// Listens for 145 and 146, ticking every 10 ms, until it has `count` messages or the file
+// "<out>.stop" appears. With "wait", it registers but ticks only once "<out>.go" appears.
+MRV_TEST_CHILD(Listener) {
+    const std::string out = args.at(0);
+    const int count = std::stoi(args.at(1));
+    const bool wait = args.size() > 2 && args[2] == "wait";
+    StartIPCLayer();
+    {
+        FileReceiver receiver(out);
+        GPPIPCManager::GetInstance()->Subscribe(145, &receiver);
+        GPPIPCManager::GetInstance()->Subscribe(146, &receiver);
+        mrvtest::WriteFile(GPathName::FromUtf8(out + ".ready"), "");
+        while (wait && !FileExists(out + ".go")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while ((count == 0 || receiver.count < count) && !FileExists(out + ".stop")) {
+            SendIdleTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EndIPCLayer();
+    return 0;
+}
+
+// Sends "<prefix><i>" for i < count to a process; exits 1 when one was not taken.
+MRV_TEST_CHILD(Sender) {
+    StartIPCLayer();
+    const auto target = static_cast<std::uint32_t>(std::stoul(args.at(0)));
+    int failures = 0;
+    for (int i = 0; i < std::stoi(args.at(2)); ++i) {
+        if (!GPPIPCManager::GetInstance()->Send(target, 145, GBuffer(args.at(1) + std::to_string(i)))) ++failures;
+    }
+    EndIPCLayer();
+    return failures == 0 ? 0 : 1;
+}
+
+// Holds the registry's mutex until it is killed.
+MRV_TEST_CHILD(RegistryHolder) {
+    StartIPCLayer();
+    GSharedMemoryBase registry(GString(), "GIPC_PP");
+    GSharedMemoryLocker locker(registry);
+    mrvtest::WriteFile(GPathName::FromUtf8(args.at(0)), "");
+    for (;;) ::pause();
+}
+
+MRV_TEST_CHILD(ShortLived) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return 0;
+}
+
+class Bus : public bustest::IPCTest {
+protected:
+    void SetUp() override {
+        IPCTest::SetUp();
+        StartIPCLayer();
+        manager_ = GPPIPCManager::GetInstance();
+    }
+    void TearDown() override {
+        for (auto pid : children_) {
+            platform::KillProcess(pid);
+            platform::WaitProcess(pid);
+        }
+        EndIPCLayer();
+        IPCTest::TearDown();
+    }
+
+    std::string Out(const std::string& name) const { return mrvtest::TestFolder().ToUtf8() + "/" + name; }
+
+    // Starts a listener and waits until it is registered.
+    platform::ProcessId StartListener(const std::string& out, int count, bool wait = false) {
+        std::vector<std::string> args{out, std::to_string(count)};
+        if (wait) args.push_back("wait");
+        const auto pid = mrvtest::SpawnChild("Listener", args);
+        children_.push_back(pid);
+        EXPECT_TRUE(bustest::WaitUntil([&] { return FileExists(out + ".ready"); }));
+        return pid;
+    }
+
+    int Finish(platform::ProcessId pid) {
+        children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
+        return mrvtest::WaitChild(pid);
+    }
+
+    static bool HasQueueObjects(platform::ProcessId pid) {
+        const std::string marker = "P" + std::to_string(pid) + "MQ";
+        DIR* dir = ::opendir("/dev/shm");
+        bool found = false;
+        while (const dirent* e = dir ? ::readdir(dir) : nullptr) {
+            const std::string name = e->d_name;
+            found = found || (name.find(platform::GetEnvironment("MRV_IPC_NAMESPACE") + ".") == 0 &&
+                              name.find(marker) != std::string::npos);
+        }
+        if (dir) ::closedir(dir);
+        return found;
+    }
+
+    bool Registered(platform::ProcessId pid) {
+        for (const auto& e : manager_->GetRegistryEntries()) {
+            if (e.process == pid) return true;
+        }
+        return false;
+    }
+
+    GPPIPCManager* manager_ = nullptr;
+    std::vector<platform::ProcessId> children_;
+};
+
+TEST_F(Bus, ListenerIsReachableReceivesAndLeavesCleanly) {
+    EXPECT_EQ(manager_->GetProcessState(::getpid()), GPPIPCManager::kNotRegistered);
+    const std::string out = Out("listener");
+    const auto pid = StartListener(out, 2);
+    EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kReachable);
+    EXPECT_TRUE(HasQueueObjects(pid));
+    EXPECT_TRUE(manager_->Send(pid, 145, GBuffer("job one")));
+    EXPECT_TRUE(manager_->Send(pid, 146, GBuffer()));
+    EXPECT_EQ(Finish(pid), 0);
+    const std::string me = std::to_string(::getpid());
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{me + " 145 job one", me + " 146 "}));
+    // It left the registry and took its queues with it.
+    EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kNotRegistered);
+    EXPECT_FALSE(HasQueueObjects(pid));
+    EXPECT_FALSE(manager_->Send(pid, 145, GBuffer("nobody")));
+}
+
+TEST_F(Bus, TheLargestMessageFitsAnEmptyQueueAndOneByteMoreIsRefused) {
+    const std::string out = Out("large");
+    const auto pid = StartListener(out, 1);
+    try {
+        manager_->Send(pid, 145, GBuffer(std::string(32741, 'y')));
+        FAIL() << "a message too large for any queue was accepted";
+    } catch (const GException& e) {
+        EXPECT_EQ(e.GetCode(), kErrIPCTooLarge);
+        EXPECT_STREQ(e.what(), "The message you tried to send was too large");
+    }
+    EXPECT_EQ(manager_->GetOutgoingCount(), 0u);
+    EXPECT_TRUE(manager_->Send(pid, 145, GBuffer(std::string(32740, 'y'))));
+    EXPECT_EQ(Finish(pid), 0);
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(::getpid()) + " 145 #32740"}));
+}
+
+TEST_F(Bus, AKilledRegisteredProcessIsUnreachableAndCleanedUpBySend) {
+    const std::string out = Out("killed");
+    const auto pid = StartListener(out, 1, true);
+    EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kReachable);
+    platform::KillProcess(pid);
+    Finish(pid);
+    EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kUnreachable);
+    EXPECT_TRUE(Registered(pid));
+    EXPECT_TRUE(HasQueueObjects(pid));
+    EXPECT_FALSE(manager_->Send(pid, 145, GBuffer("to the dead")));
+    EXPECT_FALSE(Registered(pid));
+    EXPECT_FALSE(HasQueueObjects(pid));
+    EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kNotRegistered);
+    EXPECT_EQ(manager_->GetOutgoingCount(), 0u);
+}
+
+TEST_F(Bus, AProcessKilledWhileHoldingTheRegistryMutexBlocksNobody) {
+    const std::string out = Out("survivor");
+    const auto listener = StartListener(out, 1);
+    const std::string held = Out("held");
+    const auto holder = mrvtest::SpawnChild("RegistryHolder", {held});
+    children_.push_back(holder);
+    ASSERT_TRUE(bustest::WaitUntil([&] { return FileExists(held); }));
+    platform::KillProcess(holder);
+    Finish(holder);
+    EXPECT_EQ(manager_->GetProcessState(listener), GPPIPCManager::kReachable);
+    EXPECT_TRUE(manager_->Send(listener, 145, GBuffer("after the crash")));
+    EXPECT_EQ(Finish(listener), 0);
+    EXPECT_EQ(Lines(out).size(), 1u);
+}
+
+TEST_F(Bus, TwoSendersAtOnceDeliverEveryMessageExactlyOnce) {
+    const std::string out = Out("two");
+    const int each = 5;
+    const auto listener = StartListener(out, 2 * each);
+    const auto a = mrvtest::SpawnChild("Sender", {std::to_string(listener), "A", std::to_string(each)});
+    const auto b = mrvtest::SpawnChild("Sender", {std::to_string(listener), "B", std::to_string(each)});
+    EXPECT_EQ(mrvtest::WaitChild(a), 0);
+    EXPECT_EQ(mrvtest::WaitChild(b), 0);
+    EXPECT_EQ(Finish(listener), 0);
+    std::multiset<std::string> payloads;
+    std::vector<std::string> orderA, orderB;
+    for (const std::string& line : Lines(out)) {
+        const std::string payload = line.substr(line.rfind(' ') + 1);
+        payloads.insert(payload);
+        (payload[0] == 'A' ? orderA : orderB).push_back(payload);
+        EXPECT_EQ(line.substr(0, line.find(' ')), std::to_string(payload[0] == 'A' ? a : b));
+    }
+    std::multiset<std::string> expected;
+    for (int i = 0; i < each; ++i) expected.insert({"A" + std::to_string(i), "B" + std::to_string(i)});
+    EXPECT_EQ(payloads, expected);
+    EXPECT_TRUE(std::is_sorted(orderA.begin(), orderA.end()));
+    EXPECT_TRUE(std::is_sorted(orderB.begin(), orderB.end()));
+}
+
+class Silent : public GPPIPCReceiver {
+public:
+    void Receive(std::uint32_t, std::uint32_t message, const GBuffer& payload) override {
+        received.push_back(std::to_string(message) + ":" + payload.Bytes());
+    }
+    std::vector<std::string> received;
+};
+
+TEST_F(Bus, AFullQueueKeepsTheMessageUntilALaterTick) {
+    const std::string out = Out("full");
+    const auto pid = StartListener(out, 1, true);
+    std::uint32_t registration = 0;
+    for (const auto& e : manager_->GetRegistryEntries()) {
+        if (e.process == pid) registration = e.registration;
+    }
+    ASSERT_NE(registration, 0u);
+    {
+        // Fill the queue with a message the listener does not subscribe to: 40 bytes stay free.
+        GPPIPCQueue queue(GString(), pid, registration);
+        ASSERT_TRUE(queue.Write(1, 999, GBuffer(std::string(32700, 'f')), false));
+    }
+    EXPECT_FALSE(manager_->Send(pid, 145, GBuffer(std::string(21, 'k'))));
+    EXPECT_EQ(manager_->GetOutgoingCount(), 1u);
+
+    // A sender delivers its outgoing list on its idle tick, which needs a subscription.
+    Silent self;
+    manager_->Subscribe(146, &self);
+    mrvtest::WriteFile(GPathName::FromUtf8(out + ".go"), "");
+    EXPECT_TRUE(bustest::WaitUntil([&] {
+        SendIdleTick();
+        return manager_->GetOutgoingCount() == 0;
+    }));
+    EXPECT_EQ(Finish(pid), 0);
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(::getpid()) + " 145 " + std::string(21, 'k')}));
+}
+
+TEST_F(Bus, BroadcastReachesEveryListener) {
+    const std::string out1 = Out("b1"), out2 = Out("b2");
+    const auto one = StartListener(out1, 1);
+    const auto two = StartListener(out2, 1);
+    manager_->Broadcast(146, GBuffer());
+    EXPECT_EQ(Finish(one), 0);
+    EXPECT_EQ(Finish(two), 0);
+    const std::string line = std::to_string(::getpid()) + " 146 ";
+    EXPECT_EQ(Lines(out1), std::vector<std::string>{line});
+    EXPECT_EQ(Lines(out2), std::vector<std::string>{line});
+}
+
+TEST_F(Bus, WaitForProcessReturnsOnRegistrationAndThrowsWhenItEnds) {
+    const std::string out = Out("wait");
+    const auto pid = StartListener(out, 0);
+    manager_->WaitForProcess(pid);
+    mrvtest::WriteFile(GPathName::FromUtf8(out + ".stop"), "");
+    EXPECT_EQ(Finish(pid), 0);
+
+    const auto gone = mrvtest::SpawnChild("ShortLived");
+    children_.push_back(gone);
+    std::thread reaper([&] { mrvtest::WaitChild(gone); });
+    try {
+        manager_->WaitForProcess(gone);
+        ADD_FAILURE() << "waited for a process that never registered";
+    } catch (const GException& e) {
+        EXPECT_EQ(e.GetCode(), kErrIPCNotRunning);
+    }
+    reaper.join();
+    children_.clear();
+}
+
+TEST_F(Bus, OwnProcessGetsItsMessagesOnItsTickAndLeavesWithItsLastReceiver) {
+    auto receiver = std::make_unique<Silent>();
+    Silent second;
+    manager_->Subscribe(145, receiver.get());
+    manager_->Subscribe(145, &second);
+    const auto me = static_cast<std::uint32_t>(::getpid());
+    EXPECT_TRUE(manager_->IsRegistered());
+    EXPECT_EQ(manager_->GetProcessState(me), GPPIPCManager::kReachable);
+    // Not taken before our own tick, and sending to ourselves does not wait for it.
+    EXPECT_FALSE(manager_->Send(me, 145, GBuffer("self")));
+    SendIdleTick();
+    EXPECT_EQ(receiver->received, std::vector<std::string>{"145:self"});
+    EXPECT_EQ(second.received, std::vector<std::string>{"145:self"});
+
+    receiver.reset();  // unsubscribes itself
+    EXPECT_TRUE(manager_->IsRegistered());
+    manager_->UnSubscribe(145, &second);
+    EXPECT_FALSE(manager_->IsRegistered());
+    EXPECT_FALSE(Registered(me));
+    EXPECT_FALSE(HasQueueObjects(me));
+}
+
+}  // namespace
