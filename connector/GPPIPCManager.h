@@ -62,6 +62,9 @@ private:
     friend void EndIPCLayer();
     explicit GPPIPCManager(bool testRegistry);
     ~GPPIPCManager() override;
+    // The idle tick's subscription; callers see only the bus's own Subscribe.
+    using GReceiver::Subscribe;
+    using GReceiver::UnSubscribe;
 
     struct Outgoing {
         int session;
