@@ -125,7 +125,7 @@ int Listen(const std::vector<std::string>& args) {
     std::uint32_t count = 0;
     std::uint32_t tickMs = 50;
     std::vector<std::uint32_t> ids;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); i += 2) {
         std::uint32_t value = 0;
         if (i + 1 >= args.size() || !ParseNumber(args[i + 1], value)) {
             Usage();
@@ -138,14 +138,11 @@ int Listen(const std::vector<std::string>& args) {
             Usage();
             return kExitError;
         }
-        ++i;
     }
     if (ids.empty()) ids = {145, 146};
 
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
 
     Printer printer(count);
     GPPIPCManager& manager = *GPPIPCManager::GetInstance();

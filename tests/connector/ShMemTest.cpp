@@ -199,6 +199,13 @@ TEST_F(SharedMemory, NamedLockerMakesItsOwnMutex) {
         EXPECT_EQ(mrvtest::WaitChild(mrvtest::SpawnChild("TryMutex", {"MrvMtxJobs"})), 1);
     }
     EXPECT_EQ(mrvtest::WaitChild(mrvtest::SpawnChild("TryMutex", {"MrvMtxJobs"})), 0);
+    GIPMutexBase base(GBuffer("MrvMtxJobs"));
+    {
+        GIPMutexLocker locker(base);
+        EXPECT_TRUE(base.IsLocked());
+        EXPECT_EQ(mrvtest::WaitChild(mrvtest::SpawnChild("TryMutex", {"MrvMtxJobs"})), 1);
+    }
+    EXPECT_FALSE(base.IsLocked());
     for (const char* bad : {"", "a/b", "../x"}) {
         EXPECT_EQ(CodeOf([&] { GIPMutexLocker locker{GBuffer(bad)}; }), kErrMutexBadID) << bad;
     }

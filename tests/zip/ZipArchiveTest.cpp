@@ -76,6 +76,7 @@ TEST_F(ZipArchiveTest, UnreadableArchivesGiveNoEntries) {
 
 TEST_F(ZipArchiveTest, ArchiveWithoutEntries) {
     ZipArchive archive(Q(Archive({})));
+    EXPECT_STREQ(archive.metaObject()->className(), "Morvale::ZipArchive");  // the translation context
     EXPECT_EQ(archive.GetLastError(), "No last error, the user should not get this message.");
     EXPECT_EQ(archive.StartIterate(), 0);
     EXPECT_TRUE(archive.AtEnd());
