@@ -1,5 +1,6 @@
 #include "GPathName.h"
 
+#include "GException.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -44,4 +45,33 @@ GString GPathName::LeafName() const {
     const std::size_t slash = s.find_last_of(platform::kPathSeparator, end == 0 ? 0 : end - 1);
     const std::size_t begin = slash == std::u16string::npos ? 0 : slash + 1;
     return GString(s.substr(begin, end - begin));
+}
+
+std::vector<GString> GPathName::Components() const {
+    std::vector<GString> parts;
+    const std::u16string& s = native_.Units();
+    std::size_t begin = platform::RootLength(native_);
+    while (begin < s.size()) {
+        std::size_t end = s.find(platform::kPathSeparator, begin);
+        if (end == std::u16string::npos) end = s.size();
+        const std::u16string part = s.substr(begin, end - begin);
+        if (!part.empty() && part != u".") parts.emplace_back(part);
+        begin = end + 1;
+    }
+    return parts;
+}
+
+std::vector<GString> GPathName::GetRelativePathFrom(const GPathName& base) const {
+    const std::size_t root = platform::RootLength(native_);
+    if (root == 0 || platform::RootLength(base.native_) != root ||
+        !platform::SamePathComponent(GString(native_.Units().substr(0, root)), GString(base.native_.Units().substr(0, root)))) {
+        throw GSimpleException(kErrFileNotFound);
+    }
+    const std::vector<GString> from = base.Components();
+    const std::vector<GString> to = Components();
+    std::size_t common = 0;
+    while (common < from.size() && common < to.size() && platform::SamePathComponent(from[common], to[common])) ++common;
+    std::vector<GString> relative(from.size() - common, GString(u".."));
+    relative.insert(relative.end(), to.begin() + static_cast<std::ptrdiff_t>(common), to.end());
+    return relative;
 }

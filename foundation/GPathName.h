@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "GString.h"
 
@@ -29,6 +30,11 @@ public:
     GPathName Parent() const;
     // The last component.
     GString LeafName() const;
+    // The components, without empty ones and ".".
+    std::vector<GString> Components() const;
+    // This path relative to `base`, as components ("x/y" below it, "../z" beside it).
+    // Throws 40010 when the two can't be related (one is relative, or another volume).
+    std::vector<GString> GetRelativePathFrom(const GPathName& base) const;
 
     friend bool operator==(const GPathName& a, const GPathName& b) { return a.native_ == b.native_; }
     friend bool operator!=(const GPathName& a, const GPathName& b) { return a.native_ != b.native_; }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "foundation/GBuffer.h"
+#include "foundation/GDateTime.h"
 #include "foundation/GPathName.h"
 
 namespace platform {
@@ -8,6 +11,9 @@ namespace platform {
 // Whether anything is at the path; never throws.
 bool FileExists(const GPathName& path) noexcept;
 bool IsDirectory(const GPathName& path) noexcept;
+
+// The time of the last change of a file's content, or nothing when it can't be had.
+std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept;
 
 // The whole content of a file. Throws 40010 when it does not exist, 2450 on other errors.
 GBuffer ReadWholeFile(const GPathName& path);

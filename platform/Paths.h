@@ -9,6 +9,10 @@ namespace platform {
 extern const char16_t kPathSeparator;
 
 GString CrossPlatformFromNative(const GString& native);
+// How many leading characters name the root ("/" here; "C:\\" or a share elsewhere); 0 for a relative path.
+std::size_t RootLength(const GString& native);
+// Whether two path components name the same thing (case matters only where the system says so).
+bool SamePathComponent(const GString& a, const GString& b);
 GString NativeFromCrossPlatform(const GString& crossPlatform);
 
 // The system folders that the special paths start from.

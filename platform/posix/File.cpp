@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,13 @@ bool FileExists(const GPathName& path) noexcept {
 bool IsDirectory(const GPathName& path) noexcept {
     struct stat st;
     return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept {
+    struct stat st;
+    std::tm utc{};
+    if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &st) != 0 || !::gmtime_r(&st.st_mtime, &utc)) return std::nullopt;
+    return GDateTime(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
 GBuffer ReadWholeFile(const GPathName& path) {

@@ -16,6 +16,10 @@ const char16_t kPathSeparator = u'/';
 GString CrossPlatformFromNative(const GString& native) { return native; }
 GString NativeFromCrossPlatform(const GString& crossPlatform) { return crossPlatform; }
 
+std::size_t RootLength(const GString& native) { return !native.IsEmpty() && native[0] == u'/' ? 1 : 0; }
+
+bool SamePathComponent(const GString& a, const GString& b) { return a == b; }
+
 namespace {
 
 std::string HomeFolder() {

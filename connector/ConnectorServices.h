@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ConnectorRecord.h"
+#include "prefs/GPrefTypes.h"
+
+// What the plug-in asks of the Connector registry. Each call opens the registry, does one
+// thing and lets it go; calls that name a Connector answer false for an empty name without
+// opening the file.
+namespace ConnectorServices {
+
+struct OfferedConnector {
+    GString name;
+    GString pdfSettings;  // the record's PDF settings, or the name when it has none
+};
+
+// The Connectors to offer, each with its PDF settings, in the registry's order: every name
+// whose first answering entry is a plug-in Connector. One read of the file.
+std::vector<OfferedConnector> GetOfferedConnectors();
+
+bool GetConnectorsToOffer(GTable<GString>& names);
+bool GetConnectorRecord(const GString& name, ConnectorRecord& record);
+bool GetConnectorPDFSettings(const GString& name, GString& pdfSettings);
+// Takes the Connector off the plug-in's list (IsPlugin "false").
+bool RemoveConnectorFromPlugin(const GString& name);
+// The record and the two identifiers an export files its results under.
+bool GetConnectorIdentifiers(const GString& name, ConnectorRecord& record, std::int32_t& cacheNumber,
+                             GString& settingsIdentifier);
+
+}  // namespace ConnectorServices
