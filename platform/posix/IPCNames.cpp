@@ -46,6 +46,9 @@ int OpenIPCObject(const std::string& path, bool create, bool& created, int refus
     if (fd < 0) {
         if (errno == ENOENT && !create) return -1;
         if (errno == ELOOP) throw GSimpleException(refusedCode, path + " is a symbolic link; refused");
+        if (errno == EISDIR || errno == ENXIO) {
+            throw GSimpleException(refusedCode, path + " is not a regular file owned by the current user; refused");
+        }
         ThrowPlatformError(errno);
     }
     struct stat info {};
