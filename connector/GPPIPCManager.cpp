@@ -380,6 +380,8 @@ void GPPIPCManager::Deliver() {
             continue;
         }
         try {
+            // A registration that has left takes no more messages.
+            if (!RegistryFor(m.session).HasEntry(m.process, m.registration)) continue;
             Post(m, true);
         } catch (const GException&) {
             outgoing_.push_back(m);
