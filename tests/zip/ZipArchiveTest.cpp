@@ -107,6 +107,25 @@ TEST_F(ZipArchiveTest, WalksInStoredOrder) {
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join("\n").toStdString();
 }
 
+TEST_F(ZipArchiveTest, WalkEndsWhenTheDirectoryHasFewerEntriesThanClaimed) {
+    const std::string path = Archive({{"one.txt", "1", ""}, {"two.txt", "2", ""}});
+    std::string bytes = Read(path);
+    const size_t end = bytes.size() - 22;  // the end-of-central-directory record
+    ASSERT_EQ(bytes.substr(end, 4), "PK\x05\x06");
+    bytes[end + 8] = bytes[end + 10] = char(200);
+    Write(path, bytes);
+
+    ZipArchive archive(Q(path));
+    ASSERT_EQ(archive.StartIterate(), 200);
+    EXPECT_EQ(archive.GetCurrentFileName(), "one.txt");
+    EXPECT_TRUE(archive.Next());
+    EXPECT_EQ(archive.GetCurrentFileName(), "two.txt");
+    EXPECT_FALSE(archive.Next());
+    EXPECT_TRUE(archive.AtEnd());  // no caller loop runs on through 198 missing entries
+    EXPECT_EQ(log.lines, QStringList({"-2 Morvale::ZipArchive::Next: Error with zipfile in unzGoToNextFile"}));
+    EXPECT_EQ(archive.GetFileList(), QStringList({"one.txt", "two.txt"}));
+}
+
 TEST_F(ZipArchiveTest, DecodesEntryNames) {
     const std::string standardBlock("UT\x05\x00\x03\x10\x20\x30\x40", 9);
     ZipArchive archive(Q(Archive({
