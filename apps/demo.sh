@@ -6,7 +6,7 @@ BUILD=${1:?usage: demo.sh BUILD_DIR}
 DEMO=$(mktemp -d "$BUILD/demo.XXXXXX")
 export HOME=$DEMO XDG_CONFIG_HOME=$DEMO/.config TMPDIR=$DEMO/tmp
 mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR"
-MRVPREFS=$BUILD/apps/mrvprefs/mrvprefs
+MRVPREFS=$BUILD/bin/mrvprefs
 
 step() { printf '\n== %s\n' "$*"; }
 

@@ -20,7 +20,8 @@ GBuffer ReadWholeFile(const GPathName& path);
 
 // Replaces the file's content so that readers see either the old or the new content, never
 // a part: the bytes go to a new file in the same folder, reach the disk, and that file is
-// renamed over the old one. An existing file keeps its permissions. Throws 2450.
+// renamed over the old one. An existing file keeps its permissions; a new one is readable
+// by the user only. Throws 2450.
 void ReplaceFile(const GPathName& path, const GBuffer& content);
 
 // Creates the folder. Returns false when something already is at the path; throws 2450
@@ -30,6 +31,9 @@ bool CreateFolder(const GPathName& path, bool parents = false);
 // Creates the folder readable by the user only (mode 0700 where modes exist). Returns false
 // when something already is at the path; throws 2450 on other errors.
 bool CreatePrivateFolder(const GPathName& path);
+
+// Makes `link` a symbolic link to `target`. Throws 2450.
+void CreateSymbolicLink(const GPathName& target, const GPathName& link);
 
 // Removes a file or an empty folder; false when that failed.
 bool RemoveFile(const GPathName& path) noexcept;

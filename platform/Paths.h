@@ -7,6 +7,8 @@
 namespace platform {
 
 extern const char16_t kPathSeparator;
+// What follows a program's name in its file name ("" here, ".exe" on Windows).
+extern const char kExecutableSuffix[];
 
 GString CrossPlatformFromNative(const GString& native);
 // How many leading characters name the root ("/" here; "C:\\" or a share elsewhere); 0 for a relative path.

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "IdleLoop.h"
+#include "Json.h"
 #include "connector/GPPIPCManager.h"
 #include "foundation/GException.h"
 #include "foundation/GIdleTick.h"
@@ -24,9 +26,6 @@ namespace {
 constexpr int kExitTaken = 0;
 constexpr int kExitError = 2;
 constexpr int kExitNotTaken = 3;
-
-volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
 
 void Usage() {
     std::cerr << "usage: mrvbus status\n"
@@ -59,28 +58,6 @@ std::string Base64(const std::string& bytes) {
         out += {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], '='};
     }
     return out;
-}
-
-std::string JsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                    out += escape;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
 }
 
 class Printer : public GPPIPCReceiver {
@@ -141,17 +118,11 @@ int Listen(const std::vector<std::string>& args) {
     }
     if (ids.empty()) ids = {145, 146};
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
     Printer printer(count);
     GPPIPCManager& manager = *GPPIPCManager::GetInstance();
     for (std::uint32_t id : ids) manager.Subscribe(id, &printer);
     std::cerr << "mrvbus: listening as process " << GProcessInfo::GetInstance().GetCurrentProcessId() << "\n";
-    while (!gStop && !printer.Done()) {
-        SendIdleTick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
-    }
+    RunIdleLoop(static_cast<int>(tickMs), [&] { return printer.Done(); });
     for (std::uint32_t id : ids) manager.UnSubscribe(id, &printer);
     return 0;
 }

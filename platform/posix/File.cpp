@@ -79,7 +79,8 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
     Descriptor file;
     for (int attempt = 0; file.fd < 0; ++attempt) {
         temp = prefix + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-        file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        // A new file is the user's alone: preference files may hold secrets.
+        file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (file.fd < 0 && (errno != EEXIST || attempt > 100)) ThrowPlatformError(errno);
     }
     struct stat old;
@@ -115,6 +116,10 @@ bool CreatePrivateFolder(const GPathName& path) {
     if (::mkdir(path.ToUtf8().c_str(), 0700) == 0) return true;
     if (errno == EEXIST) return false;
     ThrowPlatformError(errno);
+}
+
+void CreateSymbolicLink(const GPathName& target, const GPathName& link) {
+    if (::symlink(target.ToUtf8().c_str(), link.ToUtf8().c_str()) != 0) ThrowPlatformError(errno);
 }
 
 bool RemoveFile(const GPathName& path) noexcept {

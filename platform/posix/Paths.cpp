@@ -12,6 +12,7 @@
 namespace platform {
 
 const char16_t kPathSeparator = u'/';
+const char kExecutableSuffix[] = "";
 
 GString CrossPlatformFromNative(const GString& native) { return native; }
 GString NativeFromCrossPlatform(const GString& crossPlatform) { return crossPlatform; }

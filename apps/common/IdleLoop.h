@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The main loop of a program that lives on the message bus: sends the idle tick every
+// `tickMs` milliseconds until SIGINT or SIGTERM arrives or `finished` answers true.
+void RunIdleLoop(int tickMs, const std::function<bool()>& finished = {});
+
+// Reads a whole decimal number in [min, max]; false for anything else.
+bool ParseNumber(const std::string& text, long long min, long long max, long long& value);

@@ -1,0 +1,50 @@
+#include "JobHandOff.h"
+
+#include <algorithm>
+
+#include "GPPIPCManager.h"
+#include "platform/Paths.h"
+#include "platform/ProcessInfo.h"
+#include "platform/System.h"
+
+namespace JobHandOff {
+
+GString CompanionExecutableName() {
+    return GString::FromAscii(std::string("VidizevOvoziroriRiz") + platform::kExecutableSuffix);
+}
+
+PrinterJob MakeJob(const GString& connectorName, const GPathName& path) {
+    static const GString port = GString::FromAscii(std::to_string(10987));
+    PrinterJob job;
+    job.UserName = platform::LogonName();
+    job.JobPath = path;
+    job.PrinterName = connectorName;
+    job.PortName = port;
+    job.CopyCount = 1;
+    return job;
+}
+
+bool PostJob(const PrinterJob& job) {
+    bool sent = false;
+    try {
+        GPPIPCManager* bus = GPPIPCManager::GetInstance();
+        if (!bus) return false;
+        GProcessInfo& processes = GProcessInfo::GetInstance();
+        std::vector<platform::ProcessId> companions = processes.GetProcessesByName(CompanionExecutableName());
+        companions.erase(std::remove(companions.begin(), companions.end(), processes.GetCurrentProcessId()),
+                         companions.end());
+        const GBuffer payload = job.ToPayload();
+        for (const platform::ProcessId pid : companions) {
+            if (bus->GetProcessState(pid) != GPPIPCManager::kReachable) continue;
+            bus->Send(pid, kJobMessage, payload);
+            sent = true;
+        }
+    } catch (...) {
+        // Whatever went out before the failure stands.
+    }
+    return sent;
+}
+
+bool HandOff(const GString& connectorName, const GPathName& path) { return PostJob(MakeJob(connectorName, path)); }
+
+}  // namespace JobHandOff
