@@ -31,6 +31,8 @@ std::optional<GPathName> GetShellFolder(ShellFolder folder);
 GPathName GetTempFolder();
 // The file of the library (or program) this code is linked into.
 GPathName GetModuleFile();
+// The process's current folder.
+GPathName GetCurrentFolder();
 // The running program's file.
 GPathName GetExecutableFile();
 

@@ -13,11 +13,12 @@ void OnSignal(int) { gStop = 1; }
 
 }  // namespace
 
-void RunIdleLoop(int tickMs, const std::function<bool()>& finished) {
+void RunIdleLoop(int tickMs, const std::function<bool()>& afterTick) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    while (!gStop && !(finished && finished())) {
+    while (!gStop) {
         SendIdleTick();
+        if (afterTick && afterTick()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
     }
 }

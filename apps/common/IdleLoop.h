@@ -4,8 +4,9 @@
 #include <string>
 
 // The main loop of a program that lives on the message bus: sends the idle tick every
-// `tickMs` milliseconds until SIGINT or SIGTERM arrives or `finished` answers true.
-void RunIdleLoop(int tickMs, const std::function<bool()>& finished = {});
+// `tickMs` milliseconds and then calls `afterTick`, until SIGINT or SIGTERM arrives or
+// `afterTick` answers true.
+void RunIdleLoop(int tickMs, const std::function<bool()>& afterTick = {});
 
 // Reads a whole decimal number in [min, max]; false for anything else.
 bool ParseNumber(const std::string& text, long long min, long long max, long long& value);

@@ -84,6 +84,11 @@ GPathName GetModuleFile() {
     return GetExecutableFile();
 }
 
+GPathName GetCurrentFolder() {
+    std::vector<char> buffer(PATH_MAX);
+    return ::getcwd(buffer.data(), buffer.size()) ? GPathName::FromUtf8(buffer.data()) : GPathName();
+}
+
 GPathName GetExecutableFile() {
     std::vector<char> buffer(PATH_MAX);
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -9,21 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "connector/GShMemID.h"
 #include "platform/SharedMemory.h"
 #include "platform/System.h"
 
 namespace bustest {
 
-// Waits (bounded) until the condition holds; the caller asserts the result.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using mrvtest::WaitUntil;
 
 // The file of a named object of this test's namespace.
 inline std::string ObjectFile(const std::string& name) {

@@ -34,6 +34,15 @@ std::string ReadFile(const GPathName& path) {
     return content.str();
 }
 
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 void WaitForFile(const GPathName& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!platform::FileExists(path)) {

@@ -16,6 +16,9 @@ GPathName TestFolder();
 void WriteFile(const GPathName& path, const std::string& bytes);
 std::string ReadFile(const GPathName& path);
 
+// Waits (bounded) until the condition holds; the caller asserts the result.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
 // Waits until something is at the path (at most a minute, then fails the test).
 void WaitForFile(const GPathName& path);
 

@@ -1,0 +1,51 @@
+// sample-connector PATH: a Connector program as the companion starts it. It copies the file
+// or package folder it is given into ~/Connector Output/<Connector name>/, one folder deeper
+// when that name is taken already, so that no delivery overwrites another, and prints where
+// it went. The Connector's name comes from the environment (MORVALE_CONNECTOR_NAME).
+#include <filesystem>
+#include <iostream>
+
+#include "foundation/GFileSystemBase.h"
+#include "platform/System.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name that stays one folder: no separators, no "." or "..".
+std::string FolderName(std::string name) {
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "Unnamed Connector";
+    return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: sample-connector PATH\n";
+        return 2;
+    }
+    try {
+        const fs::path source = fs::u8path(argv[1]);
+        if (!fs::exists(source)) {
+            std::cerr << "sample-connector: nothing at " << argv[1] << "\n";
+            return 1;
+        }
+        const std::string home = platform::GetEnvironment("HOME");
+        fs::path folder = fs::u8path(home) / "Connector Output" / fs::u8path(FolderName(platform::GetEnvironment("MORVALE_CONNECTOR_NAME")));
+        fs::create_directories(folder);
+        fs::path target = folder / source.filename();
+        if (fs::exists(fs::symlink_status(target))) {
+            target = fs::u8path(GFileSystemBase::CreateUniqueFolder(GPathName::FromUtf8(folder.u8string())).ToUtf8()) / source.filename();
+        }
+        fs::copy(source, target, fs::copy_options::recursive);
+        std::cout << target.u8string() << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "sample-connector: " << e.what() << "\n";
+        return 1;
+    }
+}
