@@ -1,0 +1,149 @@
+#include "platform/File.h"
+
+#include <string>
+
+#include "foundation/GException.h"
+#include "platform/win32/Win32Support.h"
+
+// The system's character-set macros of the same names would rename the functions below.
+#undef ReplaceFile
+#undef CreateSymbolicLink
+
+namespace platform {
+
+using win32::Handle;
+using win32::W;
+
+namespace {
+
+bool WriteAll(HANDLE file, const char* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileExists(const GPathName& path) noexcept {
+    return !path.IsEmpty() && ::GetFileAttributesW(W(path.GetNativeString())) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDirectory(const GPathName& path) noexcept {
+    if (path.IsEmpty()) return false;
+    const DWORD attributes = ::GetFileAttributesW(W(path.GetNativeString()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    SYSTEMTIME utc{};
+    if (path.IsEmpty() || !::GetFileAttributesExW(W(path.GetNativeString()), GetFileExInfoStandard, &data) ||
+        !::FileTimeToSystemTime(&data.ftLastWriteTime, &utc)) {
+        return std::nullopt;
+    }
+    return GDateTime(utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond);
+}
+
+GBuffer ReadWholeFile(const GPathName& path) {
+    Handle file(::CreateFileW(W(path.GetNativeString()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            throw GSimpleException(kErrFileNotFound, path.ToUtf8());
+        }
+        ThrowPlatformError(static_cast<int>(error));
+    }
+    std::string content;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart));
+    char chunk[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &n, nullptr)) ThrowPlatformError(static_cast<int>(::GetLastError()));
+        if (n == 0) break;
+        content.append(chunk, n);
+    }
+    return GBuffer(std::move(content));
+}
+
+void ReplaceFile(const GPathName& path, const GBuffer& content) {
+    const GPathName folder = path.Parent();
+    const GString prefix = (folder.IsEmpty() ? GString(u".") : folder.GetNativeString()) + GString(u"\\.") +
+                           path.LeafName() + GString(u".");
+    const bool exists = ::GetFileAttributesW(W(path.GetNativeString())) != INVALID_FILE_ATTRIBUTES;
+    GString temp;
+    Handle file;
+    for (int attempt = 0; !file.Valid(); ++attempt) {
+        temp = prefix + GString::FromAscii(std::to_string(::GetCurrentProcessId()) + "." + std::to_string(attempt) + ".tmp");
+        // A new file is the user's alone: preference files may hold secrets. A replaced one
+        // keeps its own access list (ReplaceFileW carries it over).
+        file.Reset(::CreateFileW(W(temp), GENERIC_WRITE, 0, exists ? nullptr : win32::UserOnlySecurity(), CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid() && (::GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
+            ThrowPlatformError(static_cast<int>(::GetLastError()));
+        }
+    }
+    const bool written = WriteAll(file.Get(), content.Bytes().data(), content.Size()) && ::FlushFileBuffers(file.Get());
+    DWORD error = ::GetLastError();
+    file.Reset();
+    if (written) {
+        const bool replaced =
+            (exists && ::ReplaceFileW(W(path.GetNativeString()), W(temp), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                      nullptr, nullptr)) ||
+            ::MoveFileExW(W(temp), W(path.GetNativeString()), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (replaced) return;
+        error = ::GetLastError();
+    }
+    ::DeleteFileW(W(temp));
+    ThrowPlatformError(static_cast<int>(error));
+}
+
+bool CreateFolder(const GPathName& path, bool parents) {
+    const wchar_t* native = W(path.GetNativeString());
+    if (::CreateDirectoryW(native, nullptr)) return true;
+    DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return false;
+    if (error == ERROR_PATH_NOT_FOUND && parents) {
+        const GPathName parent = path.Parent();
+        if (!parent.IsEmpty() && parent != path && !IsDirectory(parent)) {
+            CreateFolder(parent, true);
+            if (::CreateDirectoryW(native, nullptr)) return true;
+            error = ::GetLastError();
+            if (error == ERROR_ALREADY_EXISTS) return false;
+        }
+    }
+    // A drive's root answers "access denied" rather than "exists".
+    if (IsDirectory(path)) return false;
+    ThrowPlatformError(static_cast<int>(error));
+}
+
+bool CreatePrivateFolder(const GPathName& path) {
+    if (::CreateDirectoryW(W(path.GetNativeString()), win32::UserOnlySecurity())) return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return false;
+    ThrowPlatformError(static_cast<int>(error));
+}
+
+void CreateSymbolicLink(const GPathName& target, const GPathName& link) {
+    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (IsDirectory(target)) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    if (!::CreateSymbolicLinkW(W(link.GetNativeString()), W(target.GetNativeString()), flags)) {
+        ThrowPlatformError(static_cast<int>(::GetLastError()));
+    }
+}
+
+bool RemoveFile(const GPathName& path) noexcept {
+    const wchar_t* native = W(path.GetNativeString());
+    const DWORD attributes = ::GetFileAttributesW(native);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ::RemoveDirectoryW(native) != 0;
+    return ::DeleteFileW(native) != 0;
+}
+
+}  // namespace platform

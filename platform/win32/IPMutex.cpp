@@ -1,0 +1,62 @@
+#include "platform/IPMutex.h"
+
+#include "foundation/GException.h"
+#include "platform/win32/Win32Support.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kGlobal[] = L"Global\\";
+constexpr std::size_t kMaxName = 260;
+
+// A named Win32 mutex in the global namespace, so that processes of every session meet.
+// The system releases a mutex whose holder dies and hands it to the next waiter as
+// "abandoned", which counts as locked. Win32 mutexes go with their last handle, so there
+// is no name to take away.
+class PWin32IPMutexImp : public PIPMutex {
+public:
+    explicit PWin32IPMutexImp(const std::wstring& name) {
+        const std::wstring full = kGlobal + name;
+        handle_.Reset(::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, full.c_str()));
+        if (!handle_.Valid()) handle_.Reset(::CreateMutexW(win32::UserOnlySecurity(), FALSE, full.c_str()));
+        if (!handle_.Valid()) ThrowPlatformError(static_cast<int>(::GetLastError()));
+    }
+
+    void Lock() override {
+        const DWORD result = ::WaitForSingleObject(handle_.Get(), INFINITE);
+        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) return;
+        if (result == WAIT_FAILED) ThrowPlatformError(static_cast<int>(::GetLastError()));
+        throw GSimpleException(kErrMutexLock);
+    }
+
+    bool TryToLock(int seconds) override {
+        const DWORD ms = seconds <= 0 ? 0 : static_cast<DWORD>(seconds) * 1000u;
+        const DWORD result = ::WaitForSingleObject(handle_.Get(), ms);
+        return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    }
+
+    void Unlock() override {
+        if (!::ReleaseMutex(handle_.Get())) throw GSimpleException(kErrMutexUnlock);
+    }
+
+    void RemoveName() noexcept override {}
+    void Bind() noexcept override {}
+
+private:
+    win32::Handle handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name) {
+    // A backslash would reach into another namespace.
+    if (name.empty() || name.size() > IPMutexMaxIDSize() || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        throw GSimpleException(kErrMutexBadID);
+    }
+    return std::make_unique<PWin32IPMutexImp>(win32::IPCObjectPrefix() + win32::WideFromUtf8(name));
+}
+
+std::size_t IPMutexMaxIDSize() { return kMaxName - (sizeof kGlobal / sizeof kGlobal[0] - 1) - win32::IPCObjectPrefix().size(); }
+
+}  // namespace platform

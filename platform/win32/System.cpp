@@ -1,0 +1,56 @@
+#include "platform/System.h"
+
+#include <vector>
+
+#include "platform/win32/Win32Support.h"
+
+namespace platform {
+
+std::string SystemErrorText(int systemError) {
+    wchar_t* text = nullptr;
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<wchar_t*>(&text),
+                                     0, nullptr);
+    if (n == 0 || !text) return {};
+    std::wstring message(text, n);
+    ::LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+        message.pop_back();
+    }
+    return win32::Utf8FromWide(message);
+}
+
+int LastSystemError() { return static_cast<int>(::GetLastError()); }
+
+GString LogonName() {
+    std::vector<wchar_t> buffer(257);
+    DWORD size = static_cast<DWORD>(buffer.size());
+    if (!::GetUserNameW(buffer.data(), &size)) {
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return GString();
+        buffer.resize(size);
+        if (!::GetUserNameW(buffer.data(), &size)) return GString();
+    }
+    // The size counts the terminating zero.
+    return win32::FromWide(buffer.data(), size > 0 ? size - 1 : 0);
+}
+
+std::string GetEnvironment(const char* name) {
+    const std::wstring key = win32::WideFromUtf8(name);
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        ::SetLastError(ERROR_SUCCESS);
+        const DWORD n = ::GetEnvironmentVariableW(key.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return win32::Utf8FromWide(std::wstring_view(buffer.data(), n));
+        buffer.resize(n);
+    }
+}
+
+void SetEnvironment(const char* name, const std::string& value) {
+    const std::wstring key = win32::WideFromUtf8(name);
+    if (value.empty()) ::SetEnvironmentVariableW(key.c_str(), nullptr);
+    else ::SetEnvironmentVariableW(key.c_str(), win32::WideFromUtf8(value).c_str());
+}
+
+}  // namespace platform
