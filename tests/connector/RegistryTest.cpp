@@ -238,3 +238,24 @@ TEST(ConnectorRegistry, TwoProcessesChangingTheirOwnRecordsLoseNothing) {
         EXPECT_EQ(c.pdfSettings.ToUtf8(), std::to_string(kChanges - 5 + slot)) << c.name.ToUtf8();
     }
 }
+
+TEST(ConnectorRegistry, FilesThatAreNoRegistryReadAsEmpty) {
+    const GPathName file = ConnectorRegistry::GetRegistryFilePath();
+    platform::CreateFolder(file.Parent(), true);
+    const std::string huge(1 << 20, 'x');
+    const std::vector<std::string> contents = {
+        std::string("\x00\xFF\xFE\x01 binary \x80\x81", 14),
+        "#BEGINPREFS\r\n\"PrinterProcessorRegistry\"\r\n#BEGINDICT\r\n\"K\" \"" + huge + "\"\r\n#ENDDICT\r\n",
+        "#BEGINPREFS\r\n\"PrinterProcessorRegistry\"\r\n#BEGINDICT\r\n\"K\" \"#BEGINDICT\\n\\\"IsPlugin\\\" \\\"true\\\"",
+    };
+    for (const std::string& content : contents) {
+        mrvtest::WriteFile(file, content);
+        GTable<GString> names;
+        ConnectorRecord record;
+        EXPECT_TRUE(ConnectorServices::GetOfferedConnectors().empty());
+        EXPECT_FALSE(ConnectorServices::GetConnectorRecord(GString(u"K"), record));
+        ConnectorRegistry().ListNames(names);
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(ConnectorRegistry::GetCacheNumber(record.ApplicationPath), 0);
+    }
+}
