@@ -34,6 +34,9 @@ GPathName GPathName::Parent() const {
     while (end > 1 && IsSeparator(s[end - 1])) --end;  // ignore trailing separators
     const std::size_t slash = s.find_last_of(platform::kPathSeparator, end - (end > 0 ? 1 : 0));
     if (end == 0 || slash == std::u16string::npos) return GPathName();
+    // Inside the root (a drive or a share) the parent is the root itself.
+    const std::size_t root = platform::RootLength(native_);
+    if (slash < root && root < end) return GPathName(GString(s.substr(0, root)));
     if (slash == 0) return GPathName(GString(s.substr(0, 1)));  // the root
     return GPathName(GString(s.substr(0, slash)));
 }

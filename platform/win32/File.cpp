@@ -76,7 +76,10 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
     const GPathName folder = path.Parent();
     const GString prefix = (folder.IsEmpty() ? GString(u".") : folder.GetNativeString()) + GString(u"\\.") +
                            path.LeafName() + GString(u".");
-    const bool exists = ::GetFileAttributesW(W(path.GetNativeString())) != INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = ::GetFileAttributesW(W(path.GetNativeString()));
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // A folder is never replaced by a file (ReplaceFileW under Wine would do it).
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) ThrowPlatformError(ERROR_ACCESS_DENIED);
     GString temp;
     Handle file;
     for (int attempt = 0; !file.Valid(); ++attempt) {

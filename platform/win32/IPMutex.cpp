@@ -49,8 +49,8 @@ private:
 }  // namespace
 
 std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name) {
-    // A backslash would reach into another namespace.
-    if (name.empty() || name.size() > IPMutexMaxIDSize() || name.find('\\') != std::string::npos ||
+    // A backslash would reach into another namespace; names are identifiers, slashes too are refused.
+    if (name.empty() || name.size() > IPMutexMaxIDSize() || name.find_first_of("/\\") != std::string::npos ||
         name.find('\0') != std::string::npos) {
         throw GSimpleException(kErrMutexBadID);
     }

@@ -47,9 +47,9 @@ private:
 };
 
 std::wstring ObjectName(const std::string& nameSpace, const std::string& name) {
-    // Only the namespace may hold a backslash: one in the name would reach into another.
+    // Only the namespace may hold a backslash (one in the name would reach into another); names are identifiers.
     if (name.empty() || nameSpace.size() + name.size() > SharedMemoryMaxIDSize() ||
-        name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) {
+        name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) {
         throw GSimpleException(kErrShMemBadID);
     }
     return win32::WideFromUtf8(nameSpace) + win32::IPCObjectPrefix() + win32::WideFromUtf8(name);

@@ -1,21 +1,20 @@
 // The message bus between real processes.
 #include <algorithm>
-#include <dirent.h>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "BusTestSupport.h"
 #include "TestSupport.h"
 #include "connector/GPPIPCManager.h"
 #include "foundation/GException.h"
 #include "foundation/GIdleTick.h"
+#include "platform/File.h"
 #include "platform/ProcessInfo.h"
 
 namespace {
 
-bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) { return platform::FileExists(GPathName::FromUtf8(path)); }
 
 std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path);
@@ -77,10 +76,10 @@ MRV_TEST_CHILD(Sender) {
 // Holds the registry's mutex until it is killed.
 MRV_TEST_CHILD(RegistryHolder) {
     StartIPCLayer();
-    GSharedMemoryBase registry(GString(), "GIPC_PP");
+    GSharedMemoryBase registry(bustest::OwnNamespace(), "GIPC_PP");
     GSharedMemoryLocker locker(registry);
     mrvtest::WriteFile(GPathName::FromUtf8(args.at(0)), "");
-    for (;;) ::pause();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 MRV_TEST_CHILD(ShortLived) {
@@ -121,17 +120,12 @@ protected:
         return mrvtest::WaitChild(pid);
     }
 
-    static bool HasQueueObjects(platform::ProcessId pid) {
-        const std::string marker = "P" + std::to_string(pid) + "MQ";
-        DIR* dir = ::opendir("/dev/shm");
-        bool found = false;
-        while (const dirent* e = dir ? ::readdir(dir) : nullptr) {
-            const std::string name = e->d_name;
-            found = found || (name.find(platform::GetEnvironment("MRV_IPC_NAMESPACE") + ".") == 0 &&
-                              name.find(marker) != std::string::npos);
+    bool HasQueueObjects(platform::ProcessId pid) {
+        std::vector<std::uint32_t> registrations;
+        for (const auto& e : manager_->GetRegistryEntries()) {
+            if (e.process == pid) registrations.push_back(e.registration);
         }
-        if (dir) ::closedir(dir);
-        return found;
+        return bustest::HasQueueObjects(pid, registrations);
     }
 
     bool Registered(platform::ProcessId pid) {
@@ -146,7 +140,7 @@ protected:
 };
 
 TEST_F(Bus, ListenerIsReachableReceivesAndLeavesCleanly) {
-    EXPECT_EQ(manager_->GetProcessState(::getpid()), GPPIPCManager::kNotRegistered);
+    EXPECT_EQ(manager_->GetProcessState(platform::CurrentProcessId()), GPPIPCManager::kNotRegistered);
     const std::string out = Out("listener");
     const auto pid = StartListener(out, 2);
     EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kReachable);
@@ -154,7 +148,7 @@ TEST_F(Bus, ListenerIsReachableReceivesAndLeavesCleanly) {
     EXPECT_TRUE(manager_->Send(pid, 145, GBuffer("job one")));
     EXPECT_TRUE(manager_->Send(pid, 146, GBuffer()));
     EXPECT_EQ(Finish(pid), 0);
-    const std::string me = std::to_string(::getpid());
+    const std::string me = std::to_string(platform::CurrentProcessId());
     EXPECT_EQ(Lines(out), (std::vector<std::string>{me + " 145 job one", me + " 146 "}));
     // It left the registry and took its queues with it.
     EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kNotRegistered);
@@ -175,7 +169,7 @@ TEST_F(Bus, TheLargestMessageFitsAnEmptyQueueAndOneByteMoreIsRefused) {
     EXPECT_EQ(manager_->GetOutgoingCount(), 0u);
     EXPECT_TRUE(manager_->Send(pid, 145, GBuffer(std::string(32740, 'y'))));
     EXPECT_EQ(Finish(pid), 0);
-    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(::getpid()) + " 145 #32740"}));
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(platform::CurrentProcessId()) + " 145 #32740"}));
 }
 
 TEST_F(Bus, AKilledRegisteredProcessIsUnreachableAndCleanedUpBySend) {
@@ -186,7 +180,9 @@ TEST_F(Bus, AKilledRegisteredProcessIsUnreachableAndCleanedUpBySend) {
     Finish(pid);
     EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kUnreachable);
     EXPECT_TRUE(Registered(pid));
-    EXPECT_TRUE(HasQueueObjects(pid));
+    if (bustest::kObjectsOutliveProcesses) {
+        EXPECT_TRUE(HasQueueObjects(pid));
+    }
     EXPECT_FALSE(manager_->Send(pid, 145, GBuffer("to the dead")));
     EXPECT_FALSE(Registered(pid));
     EXPECT_FALSE(HasQueueObjects(pid));
@@ -251,7 +247,7 @@ TEST_F(Bus, AFullQueueKeepsTheMessageUntilALaterTick) {
     ASSERT_NE(registration, 0u);
     {
         // Fill the queue with a message the listener does not subscribe to: 40 bytes stay free.
-        GPPIPCQueue queue(GString(), pid, registration);
+        GPPIPCQueue queue(bustest::OwnNamespace(), pid, registration);
         ASSERT_TRUE(queue.Write(1, 999, GBuffer(std::string(32700, 'f')), false));
     }
     EXPECT_FALSE(manager_->Send(pid, 145, GBuffer(std::string(21, 'k'))));
@@ -266,7 +262,7 @@ TEST_F(Bus, AFullQueueKeepsTheMessageUntilALaterTick) {
         return manager_->GetOutgoingCount() == 0;
     }));
     EXPECT_EQ(Finish(pid), 0);
-    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(::getpid()) + " 145 " + std::string(21, 'k')}));
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(platform::CurrentProcessId()) + " 145 " + std::string(21, 'k')}));
 }
 
 TEST_F(Bus, BroadcastReachesEveryListener) {
@@ -276,7 +272,7 @@ TEST_F(Bus, BroadcastReachesEveryListener) {
     manager_->Broadcast(146, GBuffer());
     EXPECT_EQ(Finish(one), 0);
     EXPECT_EQ(Finish(two), 0);
-    const std::string line = std::to_string(::getpid()) + " 146 ";
+    const std::string line = std::to_string(platform::CurrentProcessId()) + " 146 ";
     EXPECT_EQ(Lines(out1), std::vector<std::string>{line});
     EXPECT_EQ(Lines(out2), std::vector<std::string>{line});
 }
@@ -306,7 +302,7 @@ TEST_F(Bus, OwnProcessGetsItsMessagesOnItsTickAndLeavesWithItsLastReceiver) {
     Silent second;
     manager_->Subscribe(145, receiver.get());
     manager_->Subscribe(145, &second);
-    const auto me = static_cast<std::uint32_t>(::getpid());
+    const auto me = static_cast<std::uint32_t>(platform::CurrentProcessId());
     EXPECT_TRUE(manager_->IsRegistered());
     EXPECT_EQ(manager_->GetProcessState(me), GPPIPCManager::kReachable);
     // Not taken before our own tick, and sending to ourselves does not wait for it.

@@ -3,14 +3,15 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "connector/GShMemID.h"
+#include "platform/Process.h"
+#include "platform/SessionInfo.h"
 #include "platform/SharedMemory.h"
 #include "platform/System.h"
 
@@ -18,14 +19,21 @@ namespace bustest {
 
 using mrvtest::WaitUntil;
 
-// The file of a named object of this test's namespace.
-inline std::string ObjectFile(const std::string& name) {
-    return "/dev/shm/" + platform::GetEnvironment("MRV_IPC_NAMESPACE") + "." + std::to_string(::geteuid()) + "." + name;
-}
+// Whether a named object of this test's namespace exists: a block's data ("MrvShD...") in
+// the namespace given, or a mutex ("MrvShL...", "MrvMtx..."). Each system's own way
+// (BusObjects.cpp of its folder).
+bool ObjectExists(const std::string& name, const GString& nameSpace = GString());
+// Whether queue blocks of the process exist (`registrations` are its registrations, where
+// the system can't list its objects).
+bool HasQueueObjects(platform::ProcessId pid, const std::vector<std::uint32_t>& registrations);
+// Whether named objects stay after every process that had them open has ended (files of
+// /dev/shm do; Windows objects end with their last handle).
+extern const bool kObjectsOutliveProcesses;
 
-inline bool ObjectExists(const std::string& name) {
-    struct stat info {};
-    return ::lstat(ObjectFile(name).c_str(), &info) == 0;
+// The namespace of the caller's session, where the bus keeps its session registry.
+inline GString OwnNamespace() {
+    GSessionInfo& sessions = GSessionInfo::GetInstance();
+    return sessions.GetNamespace(sessions.GetCurrentSession());
 }
 
 // Starts the shared memory layer and removes the test's objects at the end.

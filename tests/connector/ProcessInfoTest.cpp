@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include "BusTestSupport.h"
 #include "TestSupport.h"
@@ -9,7 +10,7 @@
 namespace {
 
 MRV_TEST_CHILD(Idle) {
-    for (;;) ::pause();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 bool Contains(const std::vector<platform::ProcessId>& pids, platform::ProcessId pid) {
@@ -45,7 +46,7 @@ TEST(ProcessInfo, FindsProcessesByTheExactNameOfTheirExecutable) {
 
 TEST(ProcessInfo, KnowsItsOwnProcessAndExecutable) {
     GProcessInfo& info = GProcessInfo::GetInstance();
-    EXPECT_EQ(info.GetCurrentProcessId(), static_cast<platform::ProcessId>(::getpid()));
+    EXPECT_EQ(info.GetCurrentProcessId(), platform::CurrentProcessId());
     EXPECT_TRUE(info.ProcessExists(info.GetCurrentProcessId()));
     EXPECT_EQ(info.GetExecutablePath(), platform::GetExecutableFile());
 }
@@ -65,7 +66,7 @@ TEST(ProcessInfo, InstanceCanBeReplacedAndRestored) {
     GProcessInfo::SetInstance(&fake);
     EXPECT_EQ(GProcessInfo::GetInstance().GetCurrentProcessId(), 7u);
     GProcessInfo::SetInstance(nullptr);
-    EXPECT_EQ(GProcessInfo::GetInstance().GetCurrentProcessId(), static_cast<platform::ProcessId>(::getpid()));
+    EXPECT_EQ(GProcessInfo::GetInstance().GetCurrentProcessId(), platform::CurrentProcessId());
 }
 
 }  // namespace

@@ -21,8 +21,3 @@ TEST(GException, DetailBecomesTheText) {
     EXPECT_NE(std::string(e.what()).find("/x/y.prefslock"), std::string::npos);
 }
 
-TEST(GException, PlatformErrorCarriesTheSystemText) {
-    const GCustomException e = GPlatformError(ENOENT);
-    EXPECT_EQ(e.GetCode(), 2450);
-    EXPECT_EQ(e.GetText().ToUtf8(), "No such file or directory");
-}

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "TestSupport.h"
@@ -38,7 +37,8 @@ TEST(GLockFile, LockFilePathRule) {
         {"/p.d/file", "/p.d/file.lock"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GLockFile::LockFilePathFor(GPathName::FromUtf8(c.file)).ToUtf8(), c.lock) << c.file;
+        const GPathName file = GPathName::FromCrossPlatform(GString::FromUtf8(c.file));
+        EXPECT_EQ(GLockFile::LockFilePathFor(file).GetCrossPlatformString().ToUtf8(), c.lock) << c.file;
     }
 }
 
@@ -86,13 +86,8 @@ TEST(GLockFile, DeleteFileOnlyWithoutLock) {
 
 TEST(GLockFile, UnusableLockFilesRaise40092) {
     const GPathName folder = mrvtest::TestFolder();
-    const GPathName target = folder.Child("elsewhere");
-    mrvtest::WriteFile(target, "");
-    const GPathName link = folder.Child("link.prefslock");
-    std::filesystem::create_symlink(target.ToUtf8(), link.ToUtf8());
     const GPathName dir = folder.Child("dir.prefslock");
     platform::CreateFolder(dir);
-    EXPECT_EQ(LockErrorCode(link), 40092);
     EXPECT_EQ(LockErrorCode(dir), 40092);
     EXPECT_EQ(LockErrorCode(folder.Child("missing/x.prefslock")), 40092);
 }

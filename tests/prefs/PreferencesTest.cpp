@@ -63,14 +63,16 @@ TEST_F(Preferences, TypedValues) {
     GPreferences::Set(kMemoryModule, "t", "int", -42);
     GPreferences::Set(kMemoryModule, "t", "bool", true);
     GPreferences::Set(kMemoryModule, "t", "real", 0.1);
-    GPreferences::Set(kMemoryModule, "t", "path", GPathName::FromUtf8("/a/b c"));
+    const GPathName path = GPathName::FromCrossPlatform(GString(u"/a/b c"));
+    GPreferences::Set(kMemoryModule, "t", "path", path);
     GPreferences::Set(kMemoryModule, "t", "time", GDateTime(2026, 12, 13, 1, 2, 3));
     EXPECT_EQ(GPreferences::Get("t", "int").Units(), u"-42");
     EXPECT_EQ(GPreferences::Get("t", "bool").Units(), u"true");
     EXPECT_EQ(GPreferences::GetInt32("t", "int"), -42);
     EXPECT_TRUE(GPreferences::GetBool("t", "bool"));
     EXPECT_EQ(GPreferences::GetReal("t", "real"), 0.1);
-    EXPECT_EQ(GPreferences::GetPathName("t", "path").ToUtf8(), "/a/b c");
+    EXPECT_EQ(GPreferences::Get("t", "path").Units(), u"/a/b c");  // stored in the cross-platform form
+    EXPECT_EQ(GPreferences::GetPathName("t", "path"), path);
     GDateTime time;
     EXPECT_TRUE(GPreferences::Get("t", "time", time));
     EXPECT_EQ(time, GDateTime(2026, 12, 13, 1, 2, 3));
@@ -170,5 +172,6 @@ TEST_F(Preferences, PathSubstitutionRewritesLeadingFolders) {
     GPreferences::Set(kMemoryModule, "p", "other", GPathName::FromUtf8(temp.ToUtf8() + "other/x.pdf"));
     EXPECT_EQ(GPreferences::Get("p", "file").Units(), u"%SystemGlobalTemp%/x.pdf");
     EXPECT_EQ(GPreferences::GetPathName("p", "file"), temp.Child("x.pdf"));
-    EXPECT_EQ(GPreferences::Get("p", "other").ToUtf8(), temp.ToUtf8() + "other/x.pdf") << "only whole folders";
+    EXPECT_EQ(GPreferences::Get("p", "other"), GPathName::FromUtf8(temp.ToUtf8() + "other/x.pdf").GetCrossPlatformString())
+        << "only whole folders";
 }

@@ -1,13 +1,16 @@
-// Every test gets a fresh HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and TMPDIR below the test program's own
-// folder, so that no test touches the real home or temporary folders or another test's files.
+// Every test gets a fresh home, settings and temporary folder below the test program's own
+// folder (TestPlatform says how on each system), so that no test touches the real home or
+// temporary folders or another test's files.
 #include <filesystem>
 #include <iostream>
 #include <map>
 
 #include <gtest/gtest.h>
 
+#include "TestPlatform.h"
 #include "TestSupport.h"
 #include "foundation/GFileSystemBase.h"
+#include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 
@@ -19,33 +22,31 @@ namespace {
 
 class FreshFolders : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& info) override {
-        const std::filesystem::path root =
-            std::filesystem::path(platform::GetExecutableFile().ToUtf8()).parent_path() / "test-home";
-        std::filesystem::create_directories(root);
-        const GPathName folder = GFileSystemBase::CreateUniqueFolder(GPathName::FromUtf8(root.string()));
-        std::filesystem::create_directories(folder.ToUtf8() + "/.config");
-        std::filesystem::create_directories(folder.ToUtf8() + "/tmp");
+        const GPathName root = platform::GetExecutableFile().Parent().Child("test-home");
+        platform::CreateFolder(root, true);
+        const GPathName folder = GFileSystemBase::CreateUniqueFolder(root);
+        platform::CreateFolder(folder.Child(".config"));
+        platform::CreateFolder(folder.Child("tmp"));
         platform::SetEnvironment("MRV_TEST_DIR", folder.ToUtf8());
-        platform::SetEnvironment("HOME", folder.ToUtf8());
-        platform::SetEnvironment("XDG_CONFIG_HOME", folder.ToUtf8() + "/.config");
-        platform::SetEnvironment("TMPDIR", folder.ToUtf8() + "/tmp");
-        platform::SetEnvironment("XDG_CONFIG_DIRS", folder.ToUtf8() + "/xdg");
         // Shared-memory objects and named mutexes of tests never meet a real companion's.
         platform::SetEnvironment("MRV_IPC_NAMESPACE", "mrvtest." + folder.LeafName().ToUtf8());
         GFileSystemBase::RemoveAllSpecialPaths();
-        current_ = folder.ToUtf8();
+        mrvtest::PrepareUserFolders(folder);
+        current_ = folder;
     }
     void OnTestEnd(const testing::TestInfo& info) override {
         std::error_code ignored;
-        if (info.result() && info.result()->Passed()) std::filesystem::remove_all(current_, ignored);
+        if (info.result() && info.result()->Passed()) std::filesystem::remove_all(mrvtest::NativePath(current_), ignored);
     }
-    std::string current_;
+    GPathName current_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--mrv-child") {
+        const std::string folder = platform::GetEnvironment("MRV_TEST_DIR");
+        if (!folder.empty()) mrvtest::PrepareChildFolders(GPathName::FromUtf8(folder));
         const auto it = mrvtest::Children().find(argv[2]);
         if (it == mrvtest::Children().end()) {
             std::cerr << "unknown child " << argv[2] << "\n";

@@ -19,16 +19,18 @@ std::map<std::string, ChildMain>& Children() {
     return children;
 }
 
+std::filesystem::path NativePath(const GPathName& path) { return std::filesystem::u8path(path.ToUtf8()); }
+
 GPathName TestFolder() { return GPathName::FromUtf8(platform::GetEnvironment("MRV_TEST_DIR")); }
 
 void WriteFile(const GPathName& path, const std::string& bytes) {
-    std::ofstream out(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path.ToUtf8();
 }
 
 std::string ReadFile(const GPathName& path) {
-    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();

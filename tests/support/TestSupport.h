@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ namespace mrvtest {
 
 // The fresh folder of the running test (HOME points here).
 GPathName TestFolder();
+
+// The path for the standard library's file calls (which read narrow text in the ANSI code page on Windows).
+std::filesystem::path NativePath(const GPathName& path);
 
 // Writes bytes to a file, replacing it.
 void WriteFile(const GPathName& path, const std::string& bytes);
