@@ -311,6 +311,7 @@ void GPPIPCManager::RegisterGlobal() {
     std::vector<Entry> removed;
     globalRegistration_ = globalRegistry_->Register(self_, [this](std::uint32_t p) { return IsDead(p); }, removed);
     RemoveQueues(globalRegistry_->GetNamespace(), removed);
+    globalQueue_ = std::make_unique<GPPIPCQueue>(globalRegistry_->GetNamespace(), self_, globalRegistration_);
 }
 
 void GPPIPCManager::Register() {
@@ -318,6 +319,7 @@ void GPPIPCManager::Register() {
     std::vector<Entry> removed;
     sessionRegistration_ = sessionRegistry_->Register(self_, [this](std::uint32_t p) { return IsDead(p); }, removed);
     RemoveQueues(sessionRegistry_->GetNamespace(), removed);
+    sessionQueue_ = std::make_unique<GPPIPCQueue>(sessionRegistry_->GetNamespace(), self_, sessionRegistration_);
     GReceiver::Subscribe(kIdleTickMessage);
 }
 
@@ -334,6 +336,8 @@ void GPPIPCManager::Leave() {
     };
     leave(globalRegistry_.get(), globalRegistration_);
     leave(sessionRegistry_.get(), sessionRegistration_);
+    globalQueue_.reset();
+    sessionQueue_.reset();
 }
 
 void GPPIPCManager::RemoveQueues(const GString& nameSpace, const std::vector<Entry>& entries) {

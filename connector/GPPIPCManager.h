@@ -107,6 +107,10 @@ private:
     std::unique_ptr<GPPIPCRegistry> globalRegistry_;
     std::uint32_t sessionRegistration_ = 0;
     std::uint32_t globalRegistration_ = 0;
+    // The own queues stay open while registered: where a block ends with its last handle
+    // (Windows), a message written while nobody else held the queue would go with it.
+    std::unique_ptr<GPPIPCQueue> sessionQueue_;
+    std::unique_ptr<GPPIPCQueue> globalQueue_;
     bool noSession_ = false;
     std::uint32_t self_ = 0;
     std::list<Outgoing> outgoing_;

@@ -1,10 +1,26 @@
 #include "platform/System.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <vector>
 
 #include "platform/win32/Win32Support.h"
 
 namespace platform {
+namespace {
+
+// Programs write their output byte for byte, as on POSIX systems: no CR before each LF.
+// (Every program links this file: the environment calls are used everywhere.)
+struct BinaryStandardStreams {
+    BinaryStandardStreams() {
+        _setmode(_fileno(stdin), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+    }
+} gBinaryStandardStreams;
+
+}  // namespace
 
 std::string SystemErrorText(int systemError) {
     wchar_t* text = nullptr;

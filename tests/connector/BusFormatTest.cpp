@@ -190,9 +190,8 @@ TEST_F(BusBlocks, RegistryHoldsAtMost256Entries) {
 }
 
 TEST_F(BusBlocks, RegistryOfAnotherVersionIsRefused) {
-    {
-        GPPIPCRegistry registry(GString(), "GIPCTest_PP", true);
-    }
+    // Kept open: where blocks end with their last handle the registry would go with it.
+    GPPIPCRegistry registry(GString(), "GIPCTest_PP", true);
     GSharedMemoryBase raw(GString(), "GIPCTest_PP");
     raw.WriteUInt32(2);
     try {

@@ -135,7 +135,7 @@ TEST(ConnectorServices, EmptyNamesAndMissingFilesAnswerFalseWithoutCreatingTheFi
 
 TEST(ConnectorRegistry, IdentifiersComeFromTheCacheFolders) {
     const GPathName cache = ConnectorRegistry::GetCacheFolder();
-    EXPECT_EQ(cache, GPathName::FromUtf8(mrvtest::TestFolder().ToUtf8() + "/.config/Morvale/Connector/Cache"));
+    EXPECT_EQ(cache, mrvtest::TestFolder().Child(".config").Child("Morvale").Child("Connector").Child("Cache"));
     struct Case {
         GPathName path;
         std::int32_t number;
