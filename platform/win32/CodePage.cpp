@@ -1,4 +1,4 @@
-// The system's own conversions: the "ANSI" code page of the user's locale.
+// The system's own conversions: the "ANSI" and the DOS ("OEM") code pages of the user's locale.
 #include "platform/CodePage.h"
 
 #include <climits>
@@ -33,5 +33,7 @@ std::string FromUnicode(UINT codePage, std::u16string_view text) {
 
 std::u16string AnsiToUnicode(std::string_view bytes) { return ToUnicode(CP_ACP, bytes); }
 std::string UnicodeToAnsi(std::u16string_view text) { return FromUnicode(CP_ACP, text); }
+
+std::u16string OemToUnicode(std::string_view bytes) { return ToUnicode(CP_OEMCP, bytes); }
 
 }  // namespace platform
