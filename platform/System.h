@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/GString.h"
 
@@ -20,5 +21,13 @@ std::string GetEnvironment(const char* name);
 
 // Sets (or, with an empty value, removes) an environment variable of this process.
 void SetEnvironment(const char* name, const std::string& value);
+
+}  // namespace platform
+
+namespace platform {
+
+// The program's arguments after its name, in UTF-8. On POSIX systems that is argv; Windows
+// hands main its arguments in the ANSI code page, so there they come from the wide command line.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "connector/JobHandOff.h"
 #include "foundation/GException.h"
 #include "platform/File.h"
+#include "platform/System.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -75,7 +76,7 @@ int Send(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
     if (args.empty()) return Usage();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     try {

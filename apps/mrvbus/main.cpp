@@ -20,6 +20,7 @@
 #include "foundation/GException.h"
 #include "foundation/GIdleTick.h"
 #include "platform/ProcessInfo.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ int Send(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> all(argv + 1, argv + argc);
+    const std::vector<std::string> all = platform::ProgramArguments(argc, argv);
     if (all.empty()) {
         Usage();
         return kExitError;

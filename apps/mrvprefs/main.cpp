@@ -12,6 +12,7 @@
 #include "Json.h"
 #include "foundation/GException.h"
 #include "platform/File.h"
+#include "platform/System.h"
 #include "prefs/GPrefSharedFileModule.h"
 
 namespace {
@@ -98,7 +99,7 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        return Run(platform::ProgramArguments(argc, argv));
     } catch (const std::exception& e) {
         std::cerr << "mrvprefs: " << argv[2] << ": " << e.what() << "\n";  // errors come only once FILE is given
         return kFailed;

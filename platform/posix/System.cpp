@@ -40,3 +40,11 @@ void SetEnvironment(const char* name, const std::string& value) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+}  // namespace platform

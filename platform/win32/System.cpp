@@ -7,6 +7,8 @@
 
 #include "platform/win32/Win32Support.h"
 
+#include <shellapi.h>
+
 namespace platform {
 namespace {
 
@@ -67,6 +69,23 @@ void SetEnvironment(const char* name, const std::string& value) {
     const std::wstring key = win32::WideFromUtf8(name);
     if (value.empty()) ::SetEnvironmentVariableW(key.c_str(), nullptr);
     else ::SetEnvironmentVariableW(key.c_str(), win32::WideFromUtf8(value).c_str());
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    if (wide && count == argc) {
+        for (int i = 1; i < count; ++i) args.push_back(win32::Utf8FromWide(wide[i]));
+    } else if (argc > 1) {
+        args.assign(argv + 1, argv + argc);
+    }
+    if (wide) ::LocalFree(wide);
+    return args;
 }
 
 }  // namespace platform
