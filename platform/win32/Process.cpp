@@ -176,14 +176,8 @@ void KillProcess(ProcessId pid) noexcept {
 }
 
 void StopProcess(ProcessId pid) noexcept {
-    // Windows has no polite request that every program hears; a program that watches for
-    // one (StopRequested) gets it through a named event, any other one is ended.
-    try {
-        const std::wstring name = L"Local\\" + win32::IPCObjectPrefix() + L"MrvStop" + std::to_wstring(pid);
-        Handle event(::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
-        if (event.Valid() && ::SetEvent(event.Get())) return;
-    } catch (const GException&) {
-    }
+    // Windows has no request to end that every program hears (SIGTERM never arrives from
+    // outside): the process is ended, with the exit code a shell gives a SIGTERM death.
     Handle process(::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid)));
     if (process.Valid()) ::TerminateProcess(process.Get(), kStoppedCode);
 }

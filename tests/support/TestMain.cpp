@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
             std::cerr << "unknown child " << argv[2] << "\n";
             return 99;
         }
-        return it->second(std::vector<std::string>(argv + 3, argv + argc));
+        const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
+        return it->second(std::vector<std::string>(args.begin() + 2, args.end()));
     }
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshFolders);
