@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,31 @@ std::wstring Wide(const std::string& text) {
 }
 
 std::wstring TestObject(const std::string& name) { return Wide(platform::GetEnvironment("MRV_IPC_NAMESPACE") + "." + name); }
+
+// The object's access list has one entry: full access for the current user's SID.
+void ExpectOnlyTheUser(HANDLE object) {
+    DWORD size = 0;
+    ::GetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<unsigned char> descriptor(size ? size : 1);
+    ASSERT_TRUE(::GetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, descriptor.data(), size, &size));
+    BOOL present = FALSE, defaulted = FALSE;
+    ACL* acl = nullptr;
+    ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted));
+    ASSERT_TRUE(present && acl) << "a null access list would let everybody in";
+    ASSERT_EQ(acl->AceCount, 1);
+    void* ace = nullptr;
+    ASSERT_TRUE(::GetAce(acl, 0, &ace));
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+
+    HANDLE token = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    ASSERT_TRUE(::GetTokenInformation(token, TokenUser, user.data(), size, &size));
+    ::CloseHandle(token);
+    EXPECT_TRUE(::EqualSid(&allowed->SidStart, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid));
+}
 
 MRV_TEST_CHILD(HoldRawMutex) {
     GIPMutexBase mutex(GBuffer(args.at(0)));
@@ -57,14 +83,16 @@ TEST(WindowsIPC, MutexLivesInGlobalAndBlocksInTheNamespaceGiven) {
         const GString session = bustest::OwnNamespace();
         GSharedMemoryBase block(session, "WinBlk", 100, created);
         EXPECT_TRUE(created);
-        HANDLE mutex = ::OpenMutexW(SYNCHRONIZE, FALSE, (L"Global\\" + TestObject("MrvShLWinBlk")).c_str());
-        EXPECT_NE(mutex, nullptr);
+        HANDLE mutex = ::OpenMutexW(SYNCHRONIZE | READ_CONTROL, FALSE, (L"Global\\" + TestObject("MrvShLWinBlk")).c_str());
+        ASSERT_NE(mutex, nullptr);
+        ExpectOnlyTheUser(mutex);
         ::CloseHandle(mutex);
         // The data is a mapping in the session's namespace, with its size (length + 4) in front.
-        HANDLE mapping = ::OpenFileMappingW(FILE_MAP_READ, FALSE,
+        HANDLE mapping = ::OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE,
                                             (std::wstring(session.Units().begin(), session.Units().end()) +
                                              TestObject("MrvShDWinBlk")).c_str());
         ASSERT_NE(mapping, nullptr);
+        ExpectOnlyTheUser(mapping);
         const auto* view = static_cast<const unsigned char*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), 4), std::string("\x68\x00\x00\x00", 4));
