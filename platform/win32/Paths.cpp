@@ -120,6 +120,11 @@ GPathName GetModuleFile() {
     return FromBuffer(buffer, ::GetModuleFileNameW(self, buffer.data(), static_cast<DWORD>(buffer.size())));
 }
 
+GPathName GetCurrentFolder() {
+    std::vector<wchar_t> buffer(kMaxPath);
+    return FromBuffer(buffer, ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data()));
+}
+
 GPathName GetExecutableFile() {
     std::vector<wchar_t> buffer(kMaxPath);
     return FromBuffer(buffer, ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())));

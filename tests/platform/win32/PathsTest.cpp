@@ -135,3 +135,11 @@ TEST(WindowsErrors, PlatformErrorsCarryTheSystemTextOrTheNumber) {
     EXPECT_NE(e.GetText().ToUtf8().back(), '\n');
     EXPECT_EQ(GPlatformError(0x3FFFFF01).GetText().ToUtf8(), std::to_string(0x3FFFFF01));
 }
+
+TEST(WindowsPaths, CurrentFolderFollowsTheProcess) {
+    const GPathName folder = mrvtest::TestFolder();
+    ASSERT_TRUE(::SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(folder.GetNativeString().Units().c_str())));
+    EXPECT_TRUE(platform::SamePathComponent(platform::GetCurrentFolder().GetNativeString(), folder.GetNativeString()));
+    EXPECT_GE(platform::RootLength(platform::GetCurrentFolder().GetNativeString()), 3u);
+    ::SetCurrentDirectoryW(L"C:\\");
+}
