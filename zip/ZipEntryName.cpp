@@ -1,6 +1,6 @@
 #include "zip/ZipEntryName.h"
 
-#include "zip/ZipPlatform.h"
+#include "platform/CodePage.h"
 
 namespace Morvale::ZipEntryName {
 
@@ -57,7 +57,10 @@ bool IsValidUtf8(const char* text, int length) {
     return true;
 }
 
-QString FromDosCodePage(const QByteArray& bytes) { return OemToUnicode(bytes); }
+QString FromDosCodePage(const QByteArray& bytes) {
+    const std::u16string text = platform::OemToUnicode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return QString::fromUtf16(text.data(), static_cast<int>(text.size()));
+}
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/CodePage.h"
 
 namespace Morvale {
 namespace {
@@ -55,11 +54,6 @@ unzFile OpenZipFile(const QString& nativePath) {
     files.zerror_file = Error;
     const std::wstring path = nativePath.toStdWString();
     return unzOpen2_64(path.c_str(), &files);
-}
-
-QString OemToUnicode(const QByteArray& bytes) {
-    const std::u16string text = platform::OemToUnicode(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    return QString::fromUtf16(text.data(), static_cast<int>(text.size()));
 }
 
 }  // namespace Morvale
