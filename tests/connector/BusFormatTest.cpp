@@ -17,14 +17,7 @@ std::string LE(std::initializer_list<std::uint32_t> values) {
     return out;
 }
 
-int ParseRegistryCode(const std::string& data) {
-    try {
-        ParseRegistry(data);
-        return 0;
-    } catch (const GException& e) {
-        return e.GetCode();
-    }
-}
+int ParseRegistryCode(const std::string& data) { return mrvtest::ErrorCodeOf([&] { ParseRegistry(data); }); }
 
 TEST(BusFormat, RegistryReadsEntriesAndRefusesDamagedHeaders) {
     const std::string two = LE({1, 99, 36, 10, 20, 0, 11, 21, 1});

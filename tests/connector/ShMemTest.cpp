@@ -13,14 +13,7 @@ using bustest::ObjectExists;
 
 namespace {
 
-int CodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const GException& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
+constexpr auto& CodeOf = mrvtest::ErrorCodeOf;
 
 TEST(ShMemID, AcceptsLettersDigitsAndUnderscoreOnly) {
     const struct {

@@ -13,12 +13,7 @@ namespace {
 GPathName LockPath() { return mrvtest::TestFolder().Child("MorvalePrinterProcessor.prefslock"); }
 
 int LockErrorCode(const GPathName& path) {
-    try {
-        GLockFile(path).Lock(GLockFile::kRead);
-    } catch (const GException& e) {
-        return e.GetCode();
-    }
-    return 0;
+    return mrvtest::ErrorCodeOf([&] { GLockFile(path).Lock(GLockFile::kRead); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/GException.h"
 #include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
@@ -34,6 +35,15 @@ std::string ReadFile(const GPathName& path) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+int ErrorCodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const GException& e) {
+        return e.GetCode();
+    }
+    return 0;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {

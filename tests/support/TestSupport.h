@@ -20,6 +20,9 @@ std::filesystem::path NativePath(const GPathName& path);
 void WriteFile(const GPathName& path, const std::string& bytes);
 std::string ReadFile(const GPathName& path);
 
+// The code of the GException that `f` throws; 0 when it throws none.
+int ErrorCodeOf(const std::function<void()>& f);
+
 // Waits (bounded) until the condition holds; the caller asserts the result.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 

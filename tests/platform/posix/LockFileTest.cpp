@@ -13,10 +13,5 @@ TEST(PosixLockFile, SymbolicLinkAtTheLockFileRaises40092) {
     mrvtest::WriteFile(target, "");
     const GPathName link = folder.Child("link.prefslock");
     std::filesystem::create_symlink(target.ToUtf8(), link.ToUtf8());
-    try {
-        GLockFile(link).Lock(GLockFile::kRead);
-        FAIL() << "a link must be refused";
-    } catch (const GException& e) {
-        EXPECT_EQ(e.GetCode(), 40092);
-    }
+    EXPECT_EQ(mrvtest::ErrorCodeOf([&] { GLockFile(link).Lock(GLockFile::kRead); }), 40092) << "a link must be refused";
 }

@@ -15,14 +15,7 @@
 
 namespace {
 
-int CodeOf(std::int32_t id) {
-    try {
-        GFileSystemBase::GetSpecialPath(id);
-    } catch (const GException& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
+int CodeOf(std::int32_t id) { return mrvtest::ErrorCodeOf([id] { GFileSystemBase::GetSpecialPath(id); }); }
 
 std::string Env(const char* name) { return platform::GetEnvironment(name); }
 

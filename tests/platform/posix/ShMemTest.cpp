@@ -12,14 +12,7 @@ using bustest::IPCTest;
 
 namespace {
 
-int CodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const GException& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
+constexpr auto& CodeOf = mrvtest::ErrorCodeOf;
 
 // The file of a named object of this test's namespace.
 std::string ObjectFile(const std::string& name) {

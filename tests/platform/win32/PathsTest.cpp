@@ -16,14 +16,7 @@ namespace {
 
 GPathName Native(const char16_t* text) { return GPathName(GString(text)); }
 
-int CodeOf(std::int32_t id) {
-    try {
-        GFileSystemBase::GetSpecialPath(id);
-    } catch (const GException& e) {
-        return e.GetCode();
-    }
-    return 0;
-}
+int CodeOf(std::int32_t id) { return mrvtest::ErrorCodeOf([id] { GFileSystemBase::GetSpecialPath(id); }); }
 
 // The defaults of the shell folders, not the test's registrations.
 void UseShellFolders() {
