@@ -87,20 +87,11 @@ MRV_TEST_CHILD(ShortLived) {
     return 0;
 }
 
-class Bus : public bustest::IPCTest {
+class Bus : public bustest::BusTest {
 protected:
     void SetUp() override {
-        IPCTest::SetUp();
-        StartIPCLayer();
+        BusTest::SetUp();
         manager_ = GPPIPCManager::GetInstance();
-    }
-    void TearDown() override {
-        for (auto pid : children_) {
-            platform::KillProcess(pid);
-            platform::WaitProcess(pid);
-        }
-        EndIPCLayer();
-        IPCTest::TearDown();
     }
 
     std::string Out(const std::string& name) const { return mrvtest::TestFolder().ToUtf8() + "/" + name; }
@@ -115,10 +106,6 @@ protected:
         return pid;
     }
 
-    int Finish(platform::ProcessId pid) {
-        children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
-        return mrvtest::WaitChild(pid);
-    }
 
     bool HasQueueObjects(platform::ProcessId pid) {
         std::vector<std::uint32_t> registrations;
@@ -136,7 +123,6 @@ protected:
     }
 
     GPPIPCManager* manager_ = nullptr;
-    std::vector<platform::ProcessId> children_;
 };
 
 TEST_F(Bus, ListenerIsReachableReceivesAndLeavesCleanly) {

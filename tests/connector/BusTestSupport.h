@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "connector/GPPIPCManager.h"
 #include "connector/GShMemID.h"
 #include "platform/Process.h"
 #include "platform/SessionInfo.h"
@@ -44,6 +46,30 @@ protected:
         EndSharedMemoryLayer();
         platform::RemoveTestNamespaceObjects();
     }
+};
+
+// A test on the running bus, whose child processes are ended with it.
+class BusTest : public IPCTest {
+protected:
+    void SetUp() override {
+        IPCTest::SetUp();
+        StartIPCLayer();
+    }
+    void TearDown() override {
+        for (auto pid : children_) {
+            platform::KillProcess(pid);
+            platform::WaitProcess(pid);
+        }
+        EndIPCLayer();
+        IPCTest::TearDown();
+    }
+    // Waits for a child's end and stops tracking it.
+    int Finish(platform::ProcessId pid) {
+        children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
+        return mrvtest::WaitChild(pid);
+    }
+
+    std::vector<platform::ProcessId> children_;
 };
 
 }  // namespace bustest

@@ -30,20 +30,11 @@ MRV_TEST_CHILD(Deaf) {
     for (;;) ::pause();
 }
 
-class Mrvbus : public bustest::IPCTest {
+class Mrvbus : public bustest::BusTest {
 protected:
     void SetUp() override {
-        IPCTest::SetUp();
-        StartIPCLayer();
+        BusTest::SetUp();
         folder_ = mrvtest::TestFolder().ToUtf8();
-    }
-    void TearDown() override {
-        for (auto pid : children_) {
-            platform::KillProcess(pid);
-            platform::WaitProcess(pid);
-        }
-        EndIPCLayer();
-        IPCTest::TearDown();
     }
 
     // Starts "mrvbus listen ARGS > out" and waits until it is reachable.
@@ -56,14 +47,9 @@ protected:
             [&] { return GPPIPCManager::GetInstance()->GetProcessState(pid) == GPPIPCManager::kReachable; }));
         return pid;
     }
-    int Finish(platform::ProcessId pid) {
-        children_.erase(std::remove(children_.begin(), children_.end(), pid), children_.end());
-        return mrvtest::WaitChild(pid);
-    }
     std::string Tool() const { return Quote(MRVBUS_PATH); }
 
     std::string folder_;
-    std::vector<platform::ProcessId> children_;
 };
 
 TEST_F(Mrvbus, ListenPrintsEachMessageAsAJsonLine) {
