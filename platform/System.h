@@ -10,9 +10,6 @@ namespace platform {
 // The system's own text for an error number, in UTF-8; empty when it has none.
 std::string SystemErrorText(int systemError);
 
-// The error number of the last failed system call.
-int LastSystemError();
-
 // The logon name of the user who runs the process, from the user database.
 GString LogonName();
 

@@ -16,8 +16,6 @@ std::string SystemErrorText(int systemError) {
     return text ? std::string(text) : std::string();
 }
 
-int LastSystemError() { return errno; }
-
 GString LogonName() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);

@@ -39,8 +39,6 @@ std::string SystemErrorText(int systemError) {
     return win32::Utf8FromWide(message);
 }
 
-int LastSystemError() { return static_cast<int>(::GetLastError()); }
-
 GString LogonName() {
     std::vector<wchar_t> buffer(257);
     DWORD size = static_cast<DWORD>(buffer.size());

@@ -50,6 +50,16 @@ protected:
         MakeArchive(path, entries);
         return path;
     }
+    // A plain stored entry whose data no longer match its CRC.
+    std::string DamagedCrcArchive() {
+        Morvale::ZipEntryOptions stored;
+        stored.method = 0;
+        const std::string path = Archive({{"crc.txt", "hello world", "", stored}}, "crc.zip");
+        std::string bytes = Read(path);
+        bytes[bytes.find("hello world") + 10] = 'D';
+        Write(path, bytes);
+        return path;
+    }
     QString Dest() const { return Q(InTest("dest")); }
     std::string DestFile(const std::string& relative) const { return InTest("dest/" + relative); }
     LogRecorder log;
@@ -217,15 +227,10 @@ struct FailureCase {
 
 TEST_F(ZipArchiveTest, ExtractionFailures) {
     // An entry stored without encryption whose CRC is damaged, and one whose data is cut.
-    Morvale::ZipEntryOptions stored;
-    stored.method = 0;
-    const std::string crcArchive = Archive({{"crc.txt", "hello world", "", stored}}, "crc.zip");
-    std::string bytes = Read(crcArchive);
-    bytes[bytes.find("hello world") + 10] = 'D';
-    Write(crcArchive, bytes);
+    const std::string crcArchive = DamagedCrcArchive();
 
     const std::string encryptedCrc = Archive({{"crc.txt", "hello world", kPassword, Stored()}}, "enc-crc.zip");
-    bytes = Read(encryptedCrc);
+    std::string bytes = Read(encryptedCrc);
     bytes[30 + 7 + 12 + 10] ^= 0x01;  // the last data byte: local header, name, encryption header
     Write(encryptedCrc, bytes);
 
@@ -345,17 +350,12 @@ TEST_F(ZipArchiveTest, ExtractsToMemory) {
 }
 
 TEST_F(ZipArchiveTest, MemoryExtractionFailuresAreLogged) {
-    Morvale::ZipEntryOptions stored;
-    stored.method = 0;
-    const std::string crcArchive = Archive({{"crc.txt", "hello world", "", stored}}, "crc.zip");
-    std::string bytes = Read(crcArchive);
-    bytes[bytes.find("hello world") + 10] = 'D';
-    Write(crcArchive, bytes);
+    const std::string crcArchive = DamagedCrcArchive();
 
     std::string text;
     for (int i = 0; i < 20000; ++i) text += std::to_string(i * 31 % 977);
     const std::string broken = Archive({{"broken.txt", text, kPassword}}, "broken.zip");
-    bytes = Read(broken);
+    std::string bytes = Read(broken);
     for (size_t i = 100; i < 400; ++i) bytes[i] = char(i * 7);
     Write(broken, bytes);
 

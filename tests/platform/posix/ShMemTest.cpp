@@ -9,6 +9,7 @@
 #include "foundation/GException.h"
 
 using bustest::IPCTest;
+using bustest::ObjectExists;
 
 namespace {
 
@@ -17,11 +18,6 @@ constexpr auto& CodeOf = mrvtest::ErrorCodeOf;
 // The file of a named object of this test's namespace.
 std::string ObjectFile(const std::string& name) {
     return "/dev/shm/" + platform::GetEnvironment("MRV_IPC_NAMESPACE") + "." + std::to_string(::geteuid()) + "." + name;
-}
-
-bool ObjectExists(const std::string& name) {
-    struct stat info {};
-    return ::lstat(ObjectFile(name).c_str(), &info) == 0;
 }
 
 using SharedMemory = IPCTest;
