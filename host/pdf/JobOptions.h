@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "PdfExportSettings.h"
+
+// Job options files (PDF presets): PostScript dictionaries such as
+// `<< /CompatibilityLevel 1.4 ... >> setdistillerparams << ... >> setpagedevice`.
+namespace host {
+
+// One PostScript value of a job options file.
+struct PsValue {
+    enum class Type { Null, Boolean, Number, Name, String, Array, Dictionary, Executable };
+    Type type = Type::Null;
+    bool boolean = false;
+    double number = 0;
+    // Name (without the slash), executable name, or string bytes (escapes and hex decoded).
+    QByteArray text;
+    std::vector<PsValue> array;
+    // Dictionary entries in file order; a repeated key keeps both.
+    std::vector<std::pair<QByteArray, PsValue>> dictionary;
+};
+
+// A parsed file: its top-level dictionaries in order, each with the operator after it (may be empty).
+struct JobOptions {
+    struct Section {
+        PsValue dictionary;
+        QByteArray op;
+    };
+    std::vector<Section> sections;
+};
+
+// Parses the whole syntax: comments, names, numbers (radix too), booleans, null, strings with
+// escapes, hex strings, arrays, procedures and nested dictionaries. False with the reason for text
+// that is not one or more dictionaries, each optionally followed by operator names.
+bool ParseJobOptions(const QByteArray& text, JobOptions& options, QString* error);
+// Applies the known keys wherever they appear (nested dictionaries and arrays too, later ones
+// win); unknown keys are ignored. False with the reason for a known key of the wrong type or an
+// unusable value; `settings` then stays as it was.
+bool ApplyJobOptions(const JobOptions& options, PdfExportSettings& settings, QString* error);
+// Reads, parses and applies a file. False with the reason when it is missing, unreadable or
+// wrong; `settings` then stays as it was.
+bool ReadJobOptions(const QString& path, PdfExportSettings& settings, QString* error);
+
+}  // namespace host
