@@ -2,33 +2,59 @@
 
 #include "GIdleTick.h"
 
-class GSignal::Subject : public GSubjectT<GMessageID> {};
+namespace {
+
+// The empty messages of one identifier: the registry's entry of kind void.
+class EmptySignal : public GSignal::Entry, public GSubjectT<GMessageID> {};
+
+std::unique_ptr<GSignal::Entry> MakeEmptySignal() { return std::make_unique<EmptySignal>(); }
+
+}  // namespace
 
 GSignal& GSignal::GetInstance() {
     static GSignal signal;
     return signal;
 }
 
+GSignal::Entry& GSignal::FindOrCreate(GMessageID message, std::type_index kind, std::unique_ptr<Entry> (*make)()) {
+    std::lock_guard<std::mutex> guard(registryLock_);
+    auto& entry = signals_[Key(message, kind)];
+    if (!entry) entry = make();
+    return *entry;
+}
+
+GSignal::Entry* GSignal::Find(GMessageID message, std::type_index kind) const {
+    std::lock_guard<std::mutex> guard(registryLock_);
+    const auto it = signals_.find(Key(message, kind));
+    return it == signals_.end() ? nullptr : it->second.get();
+}
+
 void GSignal::Subscribe(GMessageID message, GReceiver* receiver) {
-    auto& subject = subjects_[message];
-    if (!subject) subject = std::make_unique<Subject>();
-    subject->Attach(receiver);
+    auto& signal = static_cast<EmptySignal&>(FindOrCreate(message, typeid(void), MakeEmptySignal));
+    std::lock_guard<std::recursive_mutex> guard(signal.Lock());
+    signal.Attach(receiver);
 }
 
 void GSignal::UnSubscribe(GMessageID message, GReceiver* receiver) {
-    const auto it = subjects_.find(message);
-    // The subject stays even when empty: it may be notifying right now.
-    if (it != subjects_.end()) it->second->Detach(receiver);
+    // The signal stays even when empty: it may be notifying right now.
+    if (auto* signal = static_cast<EmptySignal*>(Find(message, typeid(void)))) {
+        std::lock_guard<std::recursive_mutex> guard(signal->Lock());
+        signal->Detach(receiver);
+    }
 }
 
 bool GSignal::IsSubscribed(GMessageID message, const GReceiver* receiver) const {
-    const auto it = subjects_.find(message);
-    return it != subjects_.end() && it->second->IsAttached(receiver);
+    const auto* signal = static_cast<const EmptySignal*>(Find(message, typeid(void)));
+    if (!signal) return false;
+    std::lock_guard<std::recursive_mutex> guard(signal->Lock());
+    return signal->IsAttached(receiver);
 }
 
 void GSignal::Send(GMessageID message) {
-    const auto it = subjects_.find(message);
-    if (it != subjects_.end()) it->second->NotifyObservers(message);
+    if (auto* signal = static_cast<EmptySignal*>(Find(message, typeid(void)))) {
+        std::lock_guard<std::recursive_mutex> guard(signal->Lock());
+        signal->NotifyObservers(message);
+    }
 }
 
 void SendIdleTick() { GSignal::GetInstance().Send(kIdleTickMessage); }

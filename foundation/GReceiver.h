@@ -2,16 +2,21 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <typeindex>
+#include <utility>
 
 #include "GObserverT.h"
 
-// The empty message: only its identifier travels.
+// A message identifier. The empty message carries only its identifier; a typed message
+// (GSignalT) also carries a payload by reference.
 using GMessageID = int;
 
 class GReceiver;
 
-// The process-wide table of message identifiers and the receivers subscribed to them.
-// Used from one thread (the program's main thread).
+// The process-wide registry of signals, found or created by identifier (and payload type).
+// It also delivers the empty messages. Each signal has its own lock, held while its
+// receivers are called, so that subscriptions from other threads wait for the delivery.
 class GSignal {
 public:
     static GSignal& GetInstance();
@@ -22,9 +27,24 @@ public:
     // Calls every receiver subscribed to `message`, in subscription order.
     void Send(GMessageID message);
 
+    // What every registered signal is: something with a lock.
+    class Entry {
+    public:
+        virtual ~Entry() = default;
+        std::recursive_mutex& Lock() const { return lock_; }
+
+    private:
+        mutable std::recursive_mutex lock_;
+    };
+    // The signal of that identifier and kind, made by `make` when there is none yet.
+    Entry& FindOrCreate(GMessageID message, std::type_index kind, std::unique_ptr<Entry> (*make)());
+    // The signal, or null.
+    Entry* Find(GMessageID message, std::type_index kind) const;
+
 private:
-    class Subject;
-    std::map<GMessageID, std::unique_ptr<Subject>> subjects_;
+    using Key = std::pair<GMessageID, std::type_index>;
+    mutable std::mutex registryLock_;
+    std::map<Key, std::unique_ptr<Entry>> signals_;
 };
 
 // An object that receives empty messages by identifier; it leaves every subscription
@@ -41,4 +61,72 @@ public:
 private:
     friend class GSignal;
     void Notify(GSubjectT<GMessageID>&, const GMessageID& message) override { Receive(message); }
+};
+
+// One delivery of a typed message: its identifier and its payload.
+template <class Payload>
+struct GDelivery {
+    GMessageID message;
+    Payload* payload;
+};
+
+template <class Payload>
+class GReceiverT;
+
+// A message that carries a Payload by reference: message `id` of this payload type, kept
+// in the one registry of signals.
+template <class Payload>
+class GSignalT : public GSignal::Entry {
+public:
+    // The signal of the identifier, made on first use.
+    static GSignalT& Get(GMessageID message) {
+        return static_cast<GSignalT&>(GSignal::GetInstance().FindOrCreate(
+            message, typeid(Payload), [] { return std::unique_ptr<GSignal::Entry>(new GSignalT(message_tag{})); }));
+    }
+    // Delivers the payload to every receiver subscribed to `message`, in subscription order,
+    // under the signal's lock; nothing happens when no one ever subscribed.
+    static void Send(GMessageID message, Payload& payload) {
+        GSignal::Entry* entry = GSignal::GetInstance().Find(message, typeid(Payload));
+        if (!entry) return;
+        auto& signal = static_cast<GSignalT&>(*entry);
+        std::lock_guard<std::recursive_mutex> guard(signal.Lock());
+        signal.subject_.NotifyObservers(GDelivery<Payload>{message, &payload});
+    }
+
+    void Subscribe(GReceiverT<Payload>* receiver) {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        subject_.Attach(receiver);
+    }
+    void UnSubscribe(GReceiverT<Payload>* receiver) {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        subject_.Detach(receiver);
+    }
+    bool IsSubscribed(const GReceiverT<Payload>* receiver) const {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        return subject_.IsAttached(receiver);
+    }
+
+private:
+    struct message_tag {};
+    explicit GSignalT(message_tag) {}
+    GSubjectT<GDelivery<Payload>> subject_;
+};
+
+// An object that receives typed messages by identifier; it leaves every subscription when
+// it is destroyed.
+template <class Payload>
+class GReceiverT : private GObserverT<GDelivery<Payload>> {
+public:
+    GReceiverT() = default;
+    ~GReceiverT() override = default;
+
+    virtual void Receive(GMessageID message, Payload& payload) = 0;
+    virtual void Subscribe(GMessageID message) { GSignalT<Payload>::Get(message).Subscribe(this); }
+    virtual void UnSubscribe(GMessageID message) { GSignalT<Payload>::Get(message).UnSubscribe(this); }
+
+private:
+    friend class GSignalT<Payload>;
+    void Notify(GSubjectT<GDelivery<Payload>>&, const GDelivery<Payload>& delivery) override {
+        Receive(delivery.message, *delivery.payload);
+    }
 };
