@@ -1,0 +1,63 @@
+#include "widgets/GQUIUnitSpinBox.h"
+
+#include <algorithm>
+
+#include "foundation/GUnitSupport.h"
+
+GQUIUnitSpinBox::GQUIUnitSpinBox(QWidget* parent)
+    : QDoubleSpinBox(parent), unit_(GUnitSupport::GetDefaultUnitCode()) {
+    setKeyboardTracking(false);
+    setAccelerated(true);
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &GQUIUnitSpinBox::OnShownValueChanged);
+    ShowPoints();
+}
+
+QString GQUIUnitSpinBox::UnitSymbol(int code) {
+    switch (code) {
+        case kUnitPicas: return QStringLiteral("p");
+        case kUnitInches: return QStringLiteral("in");
+        case kUnitCentimeters: return QStringLiteral("cm");
+        case kUnitMillimeters: return QStringLiteral("mm");
+        default: return QStringLiteral("pt");
+    }
+}
+
+void GQUIUnitSpinBox::SetPoints(double points) {
+    points = std::clamp(points, minPoints_, maxPoints_);
+    if (points == points_) return;
+    points_ = points;
+    ShowPoints();
+    emit PointsChanged(points_);
+}
+
+void GQUIUnitSpinBox::SetPointsRange(double minimum, double maximum) {
+    minPoints_ = minimum;
+    maxPoints_ = std::max(minimum, maximum);
+    ShowPoints();
+    SetPoints(points_);
+}
+
+void GQUIUnitSpinBox::SetUnitCode(int code) {
+    unit_ = code >= kUnitPoints && code <= kUnitMillimeters ? code : kUnitPoints;
+    ShowPoints();
+}
+
+void GQUIUnitSpinBox::ShowPoints() {
+    showing_ = true;
+    // Inches and centimetres need finer steps than points to show 0.125 pt at all.
+    const bool fine = unit_ == kUnitInches || unit_ == kUnitCentimeters;
+    setDecimals(fine ? 4 : 3);
+    setSingleStep(unit_ == kUnitPoints || unit_ == kUnitMillimeters ? 1 : (unit_ == kUnitPicas ? 0.5 : 0.1));
+    setSuffix(QLatin1Char(' ') + UnitSymbol(unit_));
+    setRange(GUnitSupport::PointsToUnit(minPoints_, unit_), GUnitSupport::PointsToUnit(maxPoints_, unit_));
+    setValue(GUnitSupport::PointsToUnit(points_, unit_));
+    showing_ = false;
+}
+
+void GQUIUnitSpinBox::OnShownValueChanged(double shown) {
+    if (showing_) return;
+    const double points = std::clamp(GUnitSupport::UnitToPoints(shown, unit_), minPoints_, maxPoints_);
+    if (points == points_) return;
+    points_ = points;
+    emit PointsChanged(points_);
+}
