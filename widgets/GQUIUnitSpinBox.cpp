@@ -3,24 +3,17 @@
 #include <algorithm>
 
 #include "foundation/GUnitSupport.h"
+#include "widgets/GQUIUnitPrefs.h"
 
 GQUIUnitSpinBox::GQUIUnitSpinBox(QWidget* parent)
-    : QDoubleSpinBox(parent), unit_(GUnitSupport::GetDefaultUnitCode()) {
+    : QDoubleSpinBox(parent), unit_(GQUIUnitPrefs::StoredUnitCode()) {
     setKeyboardTracking(false);
     setAccelerated(true);
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &GQUIUnitSpinBox::OnShownValueChanged);
     ShowPoints();
 }
 
-QString GQUIUnitSpinBox::UnitSymbol(int code) {
-    switch (code) {
-        case kUnitPicas: return QStringLiteral("p");
-        case kUnitInches: return QStringLiteral("in");
-        case kUnitCentimeters: return QStringLiteral("cm");
-        case kUnitMillimeters: return QStringLiteral("mm");
-        default: return QStringLiteral("pt");
-    }
-}
+QString GQUIUnitSpinBox::UnitSymbol(int code) { return GQUIUnitPrefs::SymbolOfCode(code); }
 
 void GQUIUnitSpinBox::SetPoints(double points) {
     points = std::clamp(points, minPoints_, maxPoints_);

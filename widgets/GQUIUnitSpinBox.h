@@ -3,7 +3,7 @@
 #include <QDoubleSpinBox>
 
 // A spin box for a length: it holds points and shows and takes them in a unit, by default the
-// foundation's default unit at construction. A value set in points is kept exactly; only
+// stored unit of the user preferences (GQUIUnitPrefs) at construction. A value set in points is kept exactly; only
 // what the user types or steps is converted back from the shown unit.
 class GQUIUnitSpinBox : public QDoubleSpinBox {
     Q_OBJECT

@@ -15,10 +15,13 @@
 #include "foundation/GStringPool.h"
 #include "foundation/GUnitSupport.h"
 #include "platform/MainWindow.h"
+#include "prefs/GPrefMemoryModule.h"
+#include "prefs/GPreferences.h"
 #include "widgets/GQUICollapsibleFrame.h"
 #include "widgets/GQUILayer.h"
 #include "widgets/GQUIPageRange.h"
 #include "widgets/GQUIStrings.h"
+#include "widgets/GQUIUnitPrefs.h"
 #include "widgets/GQUIUnitSpinBox.h"
 #include "widgets/GQUIWindow.h"
 
@@ -119,6 +122,41 @@ TEST_F(WidgetsTest, UnitSpinBoxClampsToItsRange) {
     EXPECT_EQ(box.GetPoints(), 6480);
     box.SetPointsRange(0, 72);
     EXPECT_EQ(box.GetPoints(), 72);
+}
+
+struct StoredUnitCase {
+    const char* what;
+    const char* unitV3;  // null: no key
+    const char* unit;
+    int expected;
+};
+
+TEST_F(WidgetsTest, SpinBoxUnitComesFromTheStoredSymbol) {
+    const StoredUnitCase cases[] = {
+        {"UnitV3", "mm", "in", kUnitMillimeters},
+        {"Unit when UnitV3 is missing", nullptr, "in", kUnitInches},
+        {"picas", "p", nullptr, kUnitPicas},
+        {"both missing", nullptr, nullptr, kUnitPoints},
+        {"a symbol the spin box has no unit for", "ft", "mm", kUnitPoints},
+        {"an unknown symbol", "MM", nullptr, kUnitPoints},
+    };
+    // The foundation's default is only the fallback when there is no preference file at all.
+    GUnitSupport::SetDefaultUnitCode(kUnitCentimeters);
+    EXPECT_EQ(GQUIUnitSpinBox().GetUnitCode(), kUnitCentimeters);
+    for (const StoredUnitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* user = new GPrefMemoryModule;
+        if (c.unitV3) user->Set("General", "UnitV3", GString::FromAscii(c.unitV3));
+        if (c.unit) user->Set("General", "Unit", GString::FromAscii(c.unit));
+        GPreferences::SetPrefModule(kUserModule, user, true);
+        EXPECT_EQ(GQUIUnitSpinBox().GetUnitCode(), c.expected);
+        GPreferences::RemovePrefModule(kUserModule);
+    }
+    auto* user = new GPrefMemoryModule;
+    GPreferences::SetPrefModule(kUserModule, user, true);
+    GQUIUnitPrefs::StoreUnitCode(kUnitPicas);
+    EXPECT_EQ(user->Get("General", "UnitV3"), GString::FromAscii("p"));
+    GPreferences::RemovePrefModule(kUserModule);
 }
 
 struct RangeCase {
