@@ -9,6 +9,10 @@ bool IsSeparator(char16_t c) { return c == platform::kPathSeparator; }
 
 }  // namespace
 
+GPathName GPathName::FromUtf8(std::string_view nativeUtf8) { return GPathName(platform::PathFromBytes(nativeUtf8)); }
+
+std::string GPathName::ToUtf8() const { return platform::PathToBytes(native_); }
+
 GPathName GPathName::FromCrossPlatform(const GString& crossPlatform) {
     GPathName path;
     path.SetCrossPlatformString(crossPlatform);

@@ -13,19 +13,22 @@ public:
     GPathName() = default;
     explicit GPathName(GString native) : native_(std::move(native)) {}
 
-    static GPathName FromUtf8(std::string_view nativeUtf8) { return GPathName(GString::FromUtf8(nativeUtf8)); }
+    // From the native path's bytes: UTF-8, and on POSIX systems any other bytes too, kept so
+    // that ToUtf8 gives them back unchanged.
+    static GPathName FromUtf8(std::string_view nativeUtf8);
     static GPathName FromCrossPlatform(const GString& crossPlatform);
 
     const GString& GetNativeString() const { return native_; }
     GString GetCrossPlatformString() const;
     void SetCrossPlatformString(const GString& crossPlatform);
-    std::string ToUtf8() const { return native_.ToUtf8(); }
+    // The native path's bytes, for the system's calls.
+    std::string ToUtf8() const;
 
     bool IsEmpty() const { return native_.IsEmpty(); }
 
     // The child `name` of this folder.
     GPathName Child(const GString& name) const;
-    GPathName Child(std::string_view nameUtf8) const { return Child(GString::FromUtf8(nameUtf8)); }
+    GPathName Child(std::string_view nameUtf8) const { return Child(FromUtf8(nameUtf8).native_); }
     // The folder that holds this path; empty when there is none.
     GPathName Parent() const;
     // The last component.

@@ -102,6 +102,50 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::u16string BytesToUtf16Escaped(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        const std::size_t len = DecodeUtf8(bytes, i, cp);
+        // A literal U+FFFD is a valid sequence; anything else that decoded to it was not,
+        // and then only its first byte is escaped: the next one may start a valid sequence.
+        if (cp == kReplacement && (len != 3 || bytes.substr(i, 3) != "\xEF\xBF\xBD")) {
+            out += static_cast<char16_t>(0xDC00 + b);
+            ++i;
+            continue;
+        }
+        AppendUtf16(out, cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string Utf16EscapedToBytes(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        } else if (cp >= 0xDC80 && cp <= 0xDCFF) {
+            out += static_cast<char>(cp - 0xDC00);
+            continue;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = kReplacement;
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
 GString GString::FromUtf8(std::string_view utf8) { return GString(Utf8ToUtf16(utf8)); }
 
 GString GString::FromAscii(std::string_view ascii) {

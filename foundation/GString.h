@@ -43,6 +43,13 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 bool IsValidUtf8(std::string_view bytes);
 
+// For byte strings that need not be UTF-8, such as file names on POSIX systems: every byte
+// that is not part of a valid sequence becomes the lone surrogate U+DC80..U+DCFF, and those
+// become their bytes again, so that any byte string survives the way there and back.
+std::u16string BytesToUtf16Escaped(std::string_view bytes);
+// Lone surrogates other than U+DC80..U+DCFF, which no byte gives, are written as U+FFFD.
+std::string Utf16EscapedToBytes(std::u16string_view utf16);
+
 template <>
 struct std::hash<GString> {
     std::size_t operator()(const GString& s) const noexcept { return std::hash<std::u16string>()(s.Units()); }

@@ -10,6 +10,12 @@ extern const char16_t kPathSeparator;
 // What follows a program's name in its file name ("" here, ".exe" on Windows).
 extern const char kExecutableSuffix[];
 
+// A path's text from the bytes the system names it with (arguments, environment, file
+// names), and back. POSIX names are bytes that need not be UTF-8: the bytes that aren't
+// are kept as U+DC80..U+DCFF, so that every name comes back as it was.
+GString PathFromBytes(std::string_view bytes);
+std::string PathToBytes(const GString& path);
+
 GString CrossPlatformFromNative(const GString& native);
 // How many leading characters name the root ("/" here; "C:\\" or a share elsewhere); 0 for a relative path.
 std::size_t RootLength(const GString& native);

@@ -14,6 +14,9 @@ namespace platform {
 const char16_t kPathSeparator = u'/';
 const char kExecutableSuffix[] = "";
 
+GString PathFromBytes(std::string_view bytes) { return GString(BytesToUtf16Escaped(bytes)); }
+std::string PathToBytes(const GString& path) { return Utf16EscapedToBytes(path.Units()); }
+
 GString CrossPlatformFromNative(const GString& native) { return native; }
 GString NativeFromCrossPlatform(const GString& crossPlatform) { return crossPlatform; }
 

@@ -32,6 +32,10 @@ GPathName FromBuffer(const std::vector<wchar_t>& buffer, DWORD n) {
 
 }  // namespace
 
+// Windows names are UTF-16 already; their bytes are only ever UTF-8 text.
+GString PathFromBytes(std::string_view bytes) { return GString::FromUtf8(bytes); }
+std::string PathToBytes(const GString& path) { return path.ToUtf8(); }
+
 GString CrossPlatformFromNative(const GString& native) {
     std::u16string s = native.Units();
     if (StartsWith(s, kLongUncPrefix)) {
