@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "foundation/GBuffer.h"
@@ -15,13 +16,19 @@ bool IsDirectory(const GPathName& path) noexcept;
 // The time of the last change of a file's content, or nothing when it can't be had.
 std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept;
 
-// The whole content of a file. Throws 40010 when it does not exist, 2450 on other errors.
+// The most that ReadWholeFile reads: far above any settings file.
+constexpr std::uint64_t kMaxWholeFileSize = std::uint64_t(64) << 20;
+
+// The whole content of a regular file. Throws 40010 when it does not exist, and 2450 on
+// other errors, among them anything that is not a regular file (a FIFO, a device, which
+// are never waited for) and a file larger than kMaxWholeFileSize.
 GBuffer ReadWholeFile(const GPathName& path);
 
 // Replaces the file's content so that readers see either the old or the new content, never
 // a part: the bytes go to a new file in the same folder, reach the disk, and that file is
-// renamed over the old one. An existing file keeps its permissions; a new one is readable
-// by the user only. Throws 2450.
+// renamed over the old one. A symbolic link keeps pointing at the file, whose content is
+// replaced. An existing file keeps its permissions; a new one is readable by the user only.
+// Throws 2450, also for a read-only file and for anything that is not a regular file.
 void ReplaceFile(const GPathName& path, const GBuffer& content);
 
 // Creates the folder. Returns false when something already is at the path; throws 2450

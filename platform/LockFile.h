@@ -11,8 +11,8 @@ constexpr LockHandle kNoLockHandle = -1;
 
 enum class LockMode { kShared, kExclusive };
 
-// Opens the lock file, creating it when missing, and takes the lock without waiting.
-// Returns the handle that holds it, or kNoLockHandle when another process holds a
+// Opens the lock file, creating it when missing, and takes the lock without waiting; a
+// shared lock needs only read access to the lock file. Returns the handle that holds it, or kNoLockHandle when another process holds a
 // conflicting lock ("not now"). Any other failure throws 40092.
 LockHandle TryLockFile(const GPathName& lockFile, LockMode mode);
 

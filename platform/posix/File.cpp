@@ -1,7 +1,10 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <ctime>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,27 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+[[noreturn]] void Refuse(const char* why, const std::string& path) {
+    throw GCustomException(kErrPlatform, why + path);
+}
+
+// The path that a chain of symbolic links ends at; the path itself when it is no link
+// (or names nothing yet).
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) ThrowPlatformError(errno);
+        if (static_cast<std::size_t>(n) >= buffer.size()) ThrowPlatformError(ENAMETOOLONG);
+        const std::string link(buffer.data(), static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        path = (!link.empty() && link[0] == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    ThrowPlatformError(ELOOP);
+}
+
 }  // namespace
 
 bool FileExists(const GPathName& path) noexcept {
@@ -48,33 +72,51 @@ std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept {
 }
 
 GBuffer ReadWholeFile(const GPathName& path) {
+    const std::string native = path.ToUtf8();
     Descriptor file;
-    file.fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
+    file.fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file.fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) throw GSimpleException(kErrFileNotFound, path.ToUtf8());
+        if (errno == ENOENT || errno == ENOTDIR) throw GSimpleException(kErrFileNotFound, native);
         ThrowPlatformError(errno);
     }
     struct stat st;
     if (::fstat(file.fd, &st) != 0) ThrowPlatformError(errno);
     if (S_ISDIR(st.st_mode)) ThrowPlatformError(EISDIR);
+    if (!S_ISREG(st.st_mode)) Refuse("Not a regular file: ", native);
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxWholeFileSize) Refuse("File too large: ", native);
     std::string content;
-    content.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+    content.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ThrowPlatformError(errno);
         if (n == 0) break;
+        // The file may have grown since fstat.
+        if (content.size() + static_cast<std::size_t>(n) > kMaxWholeFileSize) Refuse("File too large: ", native);
         content.append(chunk, static_cast<std::size_t>(n));
     }
     return GBuffer(std::move(content));
 }
 
 void ReplaceFile(const GPathName& path, const GBuffer& content) {
-    const std::string target = path.ToUtf8();
-    const GPathName folder = path.Parent();
-    const std::string prefix = (folder.IsEmpty() ? std::string(".") : folder.ToUtf8()) + "/." +
-                               path.LeafName().ToUtf8() + ".";
+    // Through a symbolic link the file it names is replaced, and the link stays a link.
+    const std::string target = FollowLinks(path.ToUtf8());
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) ThrowPlatformError(EISDIR);
+        // A FIFO or a device would be replaced by a plain file: not ours to do.
+        if (!S_ISREG(old.st_mode)) Refuse("Not a regular file: ", target);
+        // As on Windows, a read-only file is not written, whoever asks (root included).
+        if ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            Refuse("The file is read-only: ", target);
+        }
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
     std::string temp;
     Descriptor file;
     for (int attempt = 0; file.fd < 0; ++attempt) {
@@ -83,10 +125,8 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
         file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (file.fd < 0 && (errno != EEXIST || attempt > 100)) ThrowPlatformError(errno);
     }
-    struct stat old;
-    const bool keepMode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const bool written = WriteAll(file.fd, content.Bytes().data(), content.Size()) &&
-                         (!keepMode || ::fchmod(file.fd, old.st_mode & 07777) == 0) && ::fsync(file.fd) == 0;
+                         (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) && ::fsync(file.fd) == 0;
     const int writeError = errno;
     const int closed = ::close(file.fd);
     file.fd = -1;

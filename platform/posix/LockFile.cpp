@@ -13,7 +13,12 @@ namespace platform {
 LockHandle TryLockFile(const GPathName& lockFile, LockMode mode) {
     const std::string path = lockFile.ToUtf8();
     // O_NOFOLLOW: a planted link must not let us create or lock a file elsewhere.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A shared lock needs only read access: a lock file that is read-only (or another
+    // user's) still lets readers in. flock does not care how the file was opened.
+    if (fd < 0 && mode == LockMode::kShared && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) throw GSimpleException(kErrLockFile);
         throw GSimpleException(kErrLockFile, path);

@@ -59,14 +59,20 @@ GBuffer ReadWholeFile(const GPathName& path) {
         }
         ThrowPlatformError(static_cast<int>(error));
     }
+    // A pipe or a device is never read: it may have no end, or wait for a writer.
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) throw GCustomException(kErrPlatform, "Not a regular file: " + path.ToUtf8());
     std::string content;
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (::GetFileSizeEx(file.Get(), &size) && static_cast<std::uint64_t>(size.QuadPart) > kMaxWholeFileSize) {
+        throw GCustomException(kErrPlatform, "File too large: " + path.ToUtf8());
+    }
+    if (size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart));
     char chunk[65536];
     for (;;) {
         DWORD n = 0;
         if (!::ReadFile(file.Get(), chunk, sizeof chunk, &n, nullptr)) ThrowPlatformError(static_cast<int>(::GetLastError()));
         if (n == 0) break;
+        if (content.size() + n > kMaxWholeFileSize) throw GCustomException(kErrPlatform, "File too large: " + path.ToUtf8());
         content.append(chunk, n);
     }
     return GBuffer(std::move(content));

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "TestSupport.h"
 #include "foundation/GException.h"
+#include "platform/File.h"
+#include "prefs/GLockFile.h"
 #include "prefs/GPrefFileModule.h"
+#include "prefs/GPrefSharedFileModule.h"
 #include "prefs/GPrefMemoryModule.h"
 #include "prefs/GPrefTextFormat.h"
 
@@ -119,4 +125,57 @@ TEST(GPrefFileModule, FailedWriteRaisesAndStaysDirty) {
     m.Set("g", "k", GString(u"v"));
     EXPECT_THROW(m.FlushPrefs(), GException);
     EXPECT_TRUE(m.IsDirty()) << "the change is still waiting to be written";
+}
+
+// A read-only file is read but never written, as on Windows; a file too large to be a
+// settings file is unreadable, so the module starts empty and its first flush replaces it.
+TEST(GPrefFileModule, ReadOnlyAndHugeFiles) {
+    namespace fs = std::filesystem;
+    GPrefDictionary doc;
+    doc["g"]["k"] = GString(u"old");
+    const std::string original = GPrefTextFormat::WriteDocument(doc, *GEncoding::UTF16()).Bytes();
+    const struct {
+        const char* what;
+        bool readOnly;
+        std::uintmax_t size;  // 0: as written
+    } cases[] = {
+        {"read-only", true, 0},
+        {"larger than any settings file", false, platform::kMaxWholeFileSize + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool sharedModule : {false, true}) {
+            const GPathName file = mrvtest::TestFolder().Child(sharedModule ? "shared.pref" : "plain.pref");
+            mrvtest::WriteFile(file, original);
+            if (c.size) fs::resize_file(mrvtest::NativePath(file), c.size);
+            if (c.readOnly) fs::permissions(mrvtest::NativePath(file), fs::perms::owner_write, fs::perm_options::remove);
+            const std::uintmax_t size = fs::file_size(mrvtest::NativePath(file));
+            const bool readable = !c.size;
+            EXPECT_EQ(mrvtest::ErrorCodeOf([&] { platform::ReadWholeFile(file); }), readable ? 0 : 2450);
+
+            std::unique_ptr<GPrefModule> m;
+            if (sharedModule) m = std::make_unique<GPrefSharedFileModule>(file, GEncoding::UTF16());
+            else m = std::make_unique<GPrefFileModule>(file, GEncoding::UTF16());
+            EXPECT_EQ(m->Get("g", "k").Units(), readable ? u"old" : u"");
+            m->Set("g", "k", GString(u"new"));
+            if (c.readOnly) {
+                try {
+                    m->FlushPrefs();
+                    ADD_FAILURE() << "the write must be refused";
+                } catch (const GException& e) {
+                    EXPECT_EQ(e.GetCode(), 2450);
+                    EXPECT_NE(e.GetText().ToUtf8().find("read-only"), std::string::npos) << e.GetText().ToUtf8();
+                }
+                EXPECT_TRUE(m->IsDirty());
+                EXPECT_EQ(fs::file_size(mrvtest::NativePath(file)), size);
+                EXPECT_EQ(fs::status(mrvtest::NativePath(file)).permissions() & fs::perms::owner_write, fs::perms::none);
+                fs::permissions(mrvtest::NativePath(file), fs::perms::owner_write, fs::perm_options::add);
+            } else {
+                m->FlushPrefs();
+                EXPECT_EQ(GPrefFileModule(file, nullptr).Get("g", "k").Units(), u"new");
+            }
+            // The write, done or refused, left the lock free.
+            EXPECT_TRUE(GLockFile(GLockFile::LockFilePathFor(file)).Lock(GLockFile::kWrite));
+        }
+    }
 }
