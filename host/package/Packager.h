@@ -41,6 +41,8 @@ struct PackageOptions {
 // What a package holds and lacks; the report is written from it.
 struct PackageResult {
     QString folder;
+    // The packaged document's or book's original file (empty for a document never saved).
+    QString source;
     // Documents (and the book file) written, relative to the folder.
     QStringList documents;
     QString bookFile;
@@ -50,6 +52,10 @@ struct PackageResult {
     // Links as absolute originals; copied ones relative to the folder; missing ones as absolute originals.
     QStringList links, copiedLinks, missingLinks;
     QStringList extras;  // interchange copies and the PDF, relative to the folder
+    // Words of the user dictionary added to the packaged documents' hyphenation exceptions.
+    QStringList addedHyphenation;
+    // Why the PDF asked for could not be written; empty when written or not asked for.
+    QString pdfProblem;
     bool viewReport = false;
     PackageOptions options;
 };
