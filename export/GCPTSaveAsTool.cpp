@@ -1,0 +1,73 @@
+#include "GCPTSaveAsTool.h"
+
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "GCPTConnectorSettings.h"
+#include "connector/JobHandOff.h"
+#include "foundation/GUserMessage.h"
+#include "plugin/GIDCSPMessageKeys.h"
+
+GCPTSaveAsTool::GCPTSaveAsTool(GCPTSaveAsAction* action, ExportDialogOptions* options)
+    : action_(action), options_(options) {
+    if (action_) action_->Attach(this);
+}
+
+GCPTSaveAsTool::~GCPTSaveAsTool() {
+    if (action_) action_->Detach(this);
+}
+
+void GCPTSaveAsTool::SelectConnector(const GString& name) { properties_ = GCPTConnectorSettings::BuildProperties(name); }
+
+PluginSettingsView* GCPTSaveAsTool::GetPluginSettingsView() const {
+    return properties_ ? &properties_->GetPluginSettingsView() : nullptr;
+}
+
+void GCPTSaveAsTool::SetPageRange(const GString& range) {
+    if (!properties_) return;
+    properties_->SetPageRangeMode(GCPTSaveAsProperties::kPageRange);
+    properties_->SetPageRange(range);
+}
+
+void GCPTSaveAsTool::Execute() {
+    if (properties_) GSignalT<GCPTSaveAsProperties>::Send(GCPTSaveAsAction::kExportRequest, *properties_);
+}
+
+void GCPTSaveAsTool::Notify(GSubjectT<int>& subject, const int& code) {
+    if (!action_ || &subject != static_cast<GSubjectT<int>*>(action_)) return;
+    if (code == GCPTSaveAsAction::kExported) HandOver();
+    if (code == GCPTSaveAsAction::kFailed) ShowError(action_->GetErrorText());
+}
+
+void GCPTSaveAsTool::HandOver() {
+    if (!properties_) return;
+    const GString& connector = properties_->GetConnectorName();
+    if (!JobHandOff::HandOff(connector, action_->GetPDFPath())) {
+        ShowError(GStringPool::GetString(GIDCSPMessageKeys::kLaunchConnectorManually));
+        return;
+    }
+    if (!properties_->GetPluginSettingsView().GetIncludeFilePackage()) return;
+    const GString text = PackageJobText(action_->GetPackagePath(), properties_->GetCacheNumber());
+    if (!JobHandOff::HandOff(connector, GPathName(text))) {
+        ShowError(GStringPool::GetString(GIDCSPMessageKeys::kLaunchConnectorManually));
+    }
+}
+
+GString GCPTSaveAsTool::PackageJobText(const GPathName& package, std::int32_t cacheNumber) {
+    const GString path = package.GetCrossPlatformString();
+    if (cacheNumber <= 637639 && cacheNumber != 666) return path;
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setPath(QString::fromStdU16String(path.Units()), QUrl::DecodedMode);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("isinddpkg"), QStringLiteral("true"));
+    url.setQuery(query);
+    return GString(url.toString(QUrl::FullyEncoded).toStdU16String());
+}
+
+void GCPTSaveAsTool::ShowError(const GString& text) const {
+    if (GUserMessage* messages = GUserMessage::GetInstance()) {
+        messages->ShowErrorMessage(GStringPool::GetString(GIDCSPMessageKeys::kExportToConnectorError), text);
+    }
+}
