@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+class GQUIUnitSpinBox;
+class PluginSettingsView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+// The PDF settings adjustments of the dialog's "Options" section: bleed, printer's marks with
+// their weight and offset, slug area and spreads. Loaded from and written to the plug-in
+// settings of the chosen Connector.
+class GCUSPDFSettingsAdjWdt : public QWidget {
+    Q_OBJECT
+public:
+    explicit GCUSPDFSettingsAdjWdt(QWidget* parent = nullptr);
+
+    // Shows the view's settings; emits no DataChanged().
+    void LoadFrom(const PluginSettingsView& view);
+    // Writes the shown settings into the view (nothing while loading). UserSettings and
+    // IncludeFilePackage are not touched.
+    void WriteTo(PluginSettingsView& view) const;
+
+    // Each shows the control when `show` is true and hides it otherwise.
+    void ShowSlugArea(bool show);
+    void ShowPrintSpreads(bool show);
+    void ShowBleedMark(bool show);
+    void ShowMarkWeight(bool show);
+
+signals:
+    void DataChanged();
+
+public slots:
+    void OnBleedValueChecked(int state);
+    void OnUseDocSettingsChecked(int state);
+    void OnPrinterMarksChecked(int state);
+    void OnPrinterMarkItemChecked(int state);
+
+private:
+    QLayout* CreateMarksRows();
+    void ApplyMarkItemRule(int state);
+    void ApplyEnablingRules();
+
+    bool loading_ = false;
+    QCheckBox* bleed_;
+    GQUIUnitSpinBox* bleedAmount_;
+    QCheckBox* useDocBleed_;
+    QCheckBox* slugArea_;
+    QCheckBox* printSpreads_;
+    QCheckBox* allMarks_;
+    QLabel* weightLabel_;
+    QComboBox* weight_;
+    GQUIUnitSpinBox* offset_;
+    QCheckBox* colorBars_;
+    QCheckBox* pageInfo_;
+    QCheckBox* crop_;
+    QCheckBox* bleedMark_;
+    QCheckBox* registration_;
+};
