@@ -1,0 +1,196 @@
+#include "MainWindow.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "host/sdk/Objects.h"
+
+namespace host {
+namespace {
+
+QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+QKeySequence Shortcut(std::int32_t key, std::int32_t modifiers) {
+    if (key == 0) return QKeySequence();
+    int code = key;
+    if (modifiers & kShiftModifier) code |= Qt::SHIFT;
+    if (modifiers & kControlModifier) code |= Qt::CTRL;
+    if (modifiers & kAltModifier) code |= Qt::ALT;
+    return QKeySequence(code);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(sdk::Runtime& runtime, QWidget* parent) : QMainWindow(parent), runtime_(runtime) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(tr("layout-host"));
+    documentList_ = new QListWidget;
+    documentList_->setObjectName(QStringLiteral("documentList"));
+    setCentralWidget(documentList_);
+    CreateMenus();
+    CreateBookPanel();
+    resize(720, 480);
+    Refresh();
+}
+
+void MainWindow::CreateMenus() {
+    fileMenu_ = menuBar()->addMenu(tr("&File"));
+    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    auto* open = new QAction(tr("&Open..."), this);
+    open->setObjectName(QStringLiteral("openAction"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, &MainWindow::OnOpen);
+    auto* quit = new QAction(tr("&Quit"), this);
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    hostItems_[fileMenu_] = {{100.0, open}, {10000.0, quit}};
+
+    helpMenu_ = menuBar()->addMenu(tr("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("helpMenu"));
+    hostItems_[helpMenu_] = {};
+
+    bookMenu_ = new QMenu(tr("Book"), this);
+    bookMenu_->setObjectName(QStringLiteral("bookPanelMenu"));
+    hostItems_[bookMenu_] = {};
+    // A person opening a menu sees the states as the plug-ins have them now.
+    for (QMenu* menu : {fileMenu_, helpMenu_, bookMenu_})
+        connect(menu, &QMenu::aboutToShow, this, [this] { runtime_.UpdateActionStates(); });
+}
+
+void MainWindow::CreateBookPanel() {
+    auto* dock = new QDockWidget(tr("Book"), this);
+    dock->setObjectName(QStringLiteral("bookPanel"));
+    auto* body = new QWidget;
+    chapterList_ = new QListWidget;
+    chapterList_->setObjectName(QStringLiteral("chapterList"));
+    chapterList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    chapterList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    bookMenuButton_ = new QToolButton;
+    bookMenuButton_->setObjectName(QStringLiteral("bookPanelMenuButton"));
+    bookMenuButton_->setText(tr("Menu"));
+    bookMenuButton_->setPopupMode(QToolButton::InstantPopup);
+    bookMenuButton_->setMenu(bookMenu_);
+    auto* layout = new QVBoxLayout(body);
+    layout->addWidget(bookMenuButton_, 0, Qt::AlignRight);
+    layout->addWidget(chapterList_);
+    dock->setWidget(body);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+
+    connect(chapterList_, &QListWidget::itemSelectionChanged, this, &MainWindow::OnChapterSelectionChanged);
+    connect(chapterList_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { bookMenu_->popup(chapterList_->viewport()->mapToGlobal(at)); });
+}
+
+QMenu* MainWindow::MenuNamed(const QString& name) const {
+    const QString plain = Plain(name);
+    if (plain == QLatin1String("File")) return fileMenu_;
+    if (plain == QLatin1String("Help")) return helpMenu_;
+    if (plain == QLatin1String("Book")) return bookMenu_;
+    const auto it = extraMenus_.find(plain);
+    return it == extraMenus_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::FindItem(const QString& menuName, const QString& text) const {
+    QMenu* menu = MenuNamed(menuName);
+    if (!menu) return nullptr;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && Plain(action->text()) == Plain(text)) return action;
+    return nullptr;
+}
+
+QMenu* MainWindow::MenuForPath(const QString& menuPath) {
+    if (menuPath == QLatin1String("BookPanelPopup")) return bookMenu_;
+    // "Main:&File" and the like: the main menu bar's menu of that name, made when new.
+    const QString name = Plain(menuPath.section(QLatin1Char(':'), -1));
+    if (QMenu* menu = MenuNamed(name)) return menu;
+    QMenu* menu = menuBar()->addMenu(menuPath.section(QLatin1Char(':'), -1));
+    menu->setObjectName(name.toLower() + QStringLiteral("Menu"));
+    connect(menu, &QMenu::aboutToShow, this, [this] { runtime_.UpdateActionStates(); });
+    extraMenus_[name] = menu;
+    hostItems_[menu] = {};
+    return menu;
+}
+
+void MainWindow::Refresh() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    std::map<QMenu*, std::vector<std::pair<PMReal, QAction*>>> items = hostItems_;
+    for (const sdk::ActionEntry& entry : runtime_.Actions()) {
+        for (const sdk::ActionEntry::Place& place : entry.places) {
+            QAction*& action = pluginItems_[{entry.id, place.menuPath}];
+            if (!action) {
+                action = new QAction(this);
+                action->setObjectName(QStringLiteral("action_0x%1").arg(entry.id, 0, 16));
+                const ActionID id = entry.id;
+                connect(action, &QAction::triggered, this, [this, id] { runtime_.PerformAction(id); });
+            }
+            action->setText(entry.name);
+            action->setEnabled(entry.enabled);
+            action->setShortcut(Shortcut(entry.key, entry.modifiers));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            items[MenuForPath(place.menuPath)].emplace_back(place.position, action);
+        }
+    }
+    for (auto& [menu, list] : items) {
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QList<QAction*> wanted;
+        for (const auto& item : list) wanted << item.second;
+        if (menu->actions() != wanted) {
+            menu->clear();  // the actions belong to the window, so clearing only removes them
+            menu->addActions(wanted);
+        }
+        // Actions in no menu widget still need the window to own their shortcuts.
+        for (QAction* a : wanted)
+            if (!actions().contains(a)) addAction(a);
+    }
+    bookMenuButton_->setEnabled(!bookMenu_->actions().isEmpty());
+
+    documentList_->clear();
+    for (const sdk::DocumentBoss* doc : runtime_.Documents()) {
+        QString name = doc->Model().DisplayName();
+        if (doc->Model().IsModified()) name += QStringLiteral(" *");
+        documentList_->addItem(name);
+    }
+    const sdk::BookBoss* book = runtime_.ActiveBook();
+    chapterList_->clear();
+    if (book) {
+        for (const QString& chapter : book->Model().Chapters()) chapterList_->addItem(QFileInfo(chapter).fileName());
+        for (int index : runtime_.SelectedChapters())
+            if (QListWidgetItem* item = chapterList_->item(index)) item->setSelected(true);
+    }
+    refreshing_ = false;
+}
+
+void MainWindow::OnChapterSelectionChanged() {
+    if (refreshing_) return;
+    std::set<int> selected;
+    for (int i = 0; i < chapterList_->count(); ++i)
+        if (chapterList_->item(i)->isSelected()) selected.insert(i);
+    refreshing_ = true;  // the runtime's change notice comes back here
+    runtime_.SelectChapters(selected);
+    refreshing_ = false;
+}
+
+void MainWindow::OnOpen() {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(),
+                                                      tr("Documents and books (*.lhd *.lhb)"));
+    if (path.isEmpty()) return;
+    QString error;
+    const bool ok = path.endsWith(QLatin1String(".lhb"), Qt::CaseInsensitive)
+                        ? runtime_.OpenBookFile(path, &error) != nullptr
+                        : runtime_.OpenDocumentFile(path, &error) != nullptr;
+    if (!ok) QMessageBox::warning(this, tr("Open"), error);
+}
+
+}  // namespace host
