@@ -1,0 +1,84 @@
+#include "GIDCSPSaveAsAction.h"
+
+#include "GIDCSPExportSupport.h"
+#include "hostsdk/HostOperations.h"
+#include "hostsdk/Packages.h"
+#include "hostsdk/Session.h"
+#include "plugin/GIDCSPMessageKeys.h"
+
+using namespace GIDCSPMessageKeys;
+using namespace GIDCSPExportSupport;
+
+bool GIDCSPSaveAsAction::Fail(GStringKey code, const GString& detail) {
+    SetErrorMessage(StepErrorText(code, detail));
+    return false;
+}
+
+bool GIDCSPSaveAsAction::ExportPDF(GCPTSaveAsProperties& job, const GPathName& folder) {
+    GStringKey code = 0;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdClass));
+    if (!command) return Fail(kPDFExportCommandNotFound);
+    InterfacePtr<IPDFExportPrefs> prefs(command.get());
+    if (!ApplyPDFSettings(job, prefs.get(), code)) return Fail(code);
+    InterfacePtr<ISysFileData> sysFile(command.get());
+    if (!sysFile) return Fail(kUnableToRetrieveSysFileData);
+
+    Utils<IFrontDocumentUtils> front;
+    IDocument* document = front ? front->GetFrontDocument() : nullptr;
+    if (!document) return Fail(kNoCurrentDocument);
+    if (!document->IsSaved()) {
+        Utils<IDocumentUtils> documents;
+        if (!documents || documents->SaveDocument(document) != kSuccess) return Fail(kUnableToSaveDocument);
+    }
+
+    const PMString documentName = document->GetName();
+    const GPathName pdfPath = MakePDFPath(folder, StripExtension(FromPMString(documentName)));
+    sysFile->Set(ToIDFile(pdfPath));
+
+    UIDList pages(GetDataBase(document));
+    bool collected = false;
+    if (InterfacePtr<IPageList> pageList(document); pageList) {
+        if (job.GetPageRangeMode() == GCPTSaveAsProperties::kPageRange) {
+            collected = pageList->ParsePageRange(ToPMString(job.GetPageRange()), pages) == kSuccess;
+        } else {
+            for (std::int32_t i = 0; i < pageList->GetPageCount(); ++i) pages.Append(pageList->GetNthPageUID(i));
+            collected = true;
+        }
+    }
+    // The page range widget's own key: the message reads "Plug-in Error: Pages".
+    if (!collected || pages.Length() == 0) return Fail(kPagesKey);
+
+    if (InterfacePtr<IOutputPages> outputPages(command.get()); outputPages) {
+        outputPages->InitializeFrom(pages, prefs->GetExportSpreads());
+        outputPages->SetName(documentName);
+    }
+
+    GString fontDetail;
+    if (CheckFonts(document, code, fontDetail) > 0) return Fail(code, fontDetail);
+
+    if (CmdUtils::ProcessCommand(command.get()) != kSuccess) return Fail(kUnableToExecutePDFExport);
+    SetPDFPath(pdfPath);
+    return true;
+}
+
+bool GIDCSPSaveAsAction::ExportPackage(const GPathName& folder) {
+    InterfacePtr<IPackager> packager(
+        static_cast<IPackager*>(CreateObject(GetObjectModelInstance(), kDocumentPackagerClass, kPackagerIID)));
+    if (!packager) return Fail(kCreatePackageNotFound);
+    Utils<IFrontDocumentUtils> front;
+    IDocument* document = front ? front->GetFrontDocument() : nullptr;
+    if (!document) return Fail(kNoCurrentDocument);
+
+    packager->SetTarget(document);
+    const GPathName packagePath = MakePackagePath(folder, StripExtension(FromPMString(document->GetName())));
+    packager->SetDestination(ToIDFile(packagePath));
+    SetPackageOptions(packager.get());
+    if (packager->Package() != kSuccess) return Fail(kUnableToExecuteCreatePackage);
+    SetPackagePath(packagePath);
+
+    InterfacePtr<IPackageReport> report(
+        static_cast<IPackageReport*>(CreateObject(GetObjectModelInstance(), kPackageReportClass, kPackageReportIID)));
+    if (!report) return Fail(kCreatePackageReportNotFound);
+    if (report->WriteReport(packager.get(), 0, 0, true) != true) return Fail(kUnableToExecuteCreatePackageReport);
+    return true;
+}
