@@ -1,7 +1,6 @@
 #include "zip/ZipArchive.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -19,31 +18,9 @@ constexpr uLong kMaxNameOrExtra = 65536;
 constexpr uLong kDosDirectoryAttribute = 0x10;
 constexpr unsigned kChunk = 4096;
 
-QFile::Permissions PermissionsFromMode(uLong externalAttributes) {
-    static const struct {
-        int bit;
-        QFile::Permission permission;
-    } kMap[] = {
-        {24, QFile::ReadOwner}, {23, QFile::WriteOwner}, {22, QFile::ExeOwner},
-        {21, QFile::ReadGroup}, {20, QFile::WriteGroup}, {19, QFile::ExeGroup},
-        {18, QFile::ReadOther}, {17, QFile::WriteOther}, {16, QFile::ExeOther},
-    };
-    QFile::Permissions result;
-    for (const auto& entry : kMap) {
-        if (externalAttributes & (uLong(1) << entry.bit)) result |= entry.permission;
-    }
-    return result;
-}
-
-// Adds the entry's mode bits; never removes any. The "User" flags describe the running
-// user's access, not the mode, so they are left out to keep the owner bits as they are.
-void AddPermissions(const QString& path, uLong externalAttributes) {
-    const QFile::Permissions added = PermissionsFromMode(externalAttributes);
-    if (!added) return;
-    const QFile::Permissions current =
-        QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    if ((current | added) != current) QFile::setPermissions(path, current | added);
-}
+// The entry's Unix mode bits (the high 16 bits of the external attributes), to be added to
+// what a written file or folder has; never used to remove any.
+uint ModeBits(uLong externalAttributes) { return uint(externalAttributes >> 16) & 0777; }
 
 // The entry's path relative to the destination, or false for a name that is absolute,
 // has a drive prefix or climbs out through "..".
@@ -79,6 +56,22 @@ bool StaysInside(const QString& destination, const QString& relative) {
         }
     }
     return true;
+}
+
+// The folders from the destination down to `folder`, with every link that exists on the
+// way replaced by where it leads (StaysInside has checked that this is inside), so that
+// they can be entered without following any link.
+QStringList PhysicalComponents(const QString& root, const QString& folder) {
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    QString existing = folder;
+    QStringList rest;
+    while (existing != root && existing.size() > root.size() && !QFileInfo::exists(existing)) {
+        rest.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).absolutePath();
+    }
+    QString physical = existing.size() > root.size() ? QFileInfo(existing).canonicalFilePath() : canonicalRoot;
+    physical = physical.mid(canonicalRoot.size());
+    return physical.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
 }
 
 }  // namespace
@@ -195,6 +188,13 @@ bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& p
     }
     const QString leaf = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
     const bool isFolder = leaf.isEmpty() || (m_currentInfo.external_fa & kDosDirectoryAttribute);
+    if (!isFolder && !ZipEntryStream::IsSupportedMethod(m_currentInfo)) {
+        // Refused before anything is made: not even the entry's folder.
+        m_lastError = tr("Can't read file %1 from %2: its compression method %3 is not supported.")
+                          .arg(name, m_archivePath)
+                          .arg(m_currentInfo.compression_method);
+        return false;
+    }
 
     const QString root = QDir::cleanPath(QDir(destination).absolutePath());
     QString relative;
@@ -204,20 +204,17 @@ bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& p
         return false;
     }
     const QString target = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
+    const QString folder = isFolder ? target : QFileInfo(target).absolutePath();
+    const uint mode = ModeBits(m_currentInfo.external_fa);
 
-    if (isFolder) {
-        if (!QDir().mkpath(target)) {
-            m_lastError = tr("Can't create folder %1.").arg(QDir::toNativeSeparators(target));
-            return false;
-        }
-        AddPermissions(target, m_currentInfo.external_fa);
-        return true;
-    }
-
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        m_lastError = tr("Can't create folder %1.").arg(QDir::toNativeSeparators(folder));
+    ZipTargetFolder out(root);
+    if (!out.IsOpen() || !out.EnterFolder(PhysicalComponents(root, folder))) {
+        m_lastError = tr("Can't create folder %1.").arg(QDir::toNativeSeparators(out.IsOpen() ? folder : root));
         return false;
+    }
+    if (isFolder) {
+        out.AddFolderMode(mode);
+        return true;
     }
 
     ZipEntryStream entry(m_archive);
@@ -226,9 +223,7 @@ bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& p
         return false;
     }
     const QString nativeTarget = QDir::toNativeSeparators(target);
-    // Unbuffered, so that every short write is seen where it happens.
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!out.BeginFile(QFileInfo(target).fileName())) {
         m_lastError = tr("Can't write in %1.").arg(nativeTarget);
         entry.Close();
         return false;
@@ -245,36 +240,45 @@ bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& p
             complete = true;
             break;
         }
-        if (file.write(buffer, got) < got) {
+        if (!out.Write(buffer, got)) {
             m_lastError = tr("Can't write to %1.").arg(nativeTarget);
             break;
         }
     }
-    file.close();
-    if (complete && file.error() != QFileDevice::NoError) {
+    if (complete && !out.CommitFile(mode)) {
         m_lastError = tr("Can't write to %1.").arg(nativeTarget);
         complete = false;
     }
-    if (complete) {
-        AddPermissions(target, m_currentInfo.external_fa);
-        if (entry.Close() != UNZ_OK) {
-            m_lastError = tr("Can't close current file %1.").arg(name);
-            return false;
-        }
-        return true;
+    if (!complete) {
+        // Nothing of a failed copy reaches the target's place.
+        out.AbortFile();
+        entry.Close();
+        return false;
     }
-    QFile::remove(target);
-    entry.Close();
-    return false;
+    // The CRC and size are compared here; a file that fails them stays and is reported.
+    if (entry.Close() != UNZ_OK) {
+        m_lastError = tr("Can't close current file %1.").arg(name);
+        return false;
+    }
+    return true;
 }
 
 QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
+    static const QString kFunction = QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory");
     QByteArray result;
+    if (m_archive && m_currentInfoValid && !AtEnd()) {
+        if (!ZipEntryStream::IsSupportedMethod(m_currentInfo)) {
+            log_assert(kFunction, QStringLiteral("Unsupported compression method %1").arg(m_currentInfo.compression_method));
+            return result;
+        }
+        if (m_currentInfo.uncompressed_size > quint64(kMaxInMemorySize)) {
+            log_assert(kFunction, QStringLiteral("Entry larger than %1 bytes").arg(kMaxInMemorySize));
+            return result;
+        }
+    }
     ZipEntryStream entry(m_archive);
-    if (!m_archive || !m_currentInfoValid || AtEnd() ||
-        entry.Open(m_currentInfo, password.toLatin1()) != UNZ_OK) {
-        log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
-                   QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"));
+    if (!m_archive || !m_currentInfoValid || AtEnd() || entry.Open(m_currentInfo, password.toLatin1()) != UNZ_OK) {
+        log_assert(kFunction, QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"));
         return result;
     }
     char buffer[kChunk];
@@ -282,27 +286,23 @@ QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
     for (;;) {
         const int got = entry.Read(buffer, kChunk);
         if (got < 0) {
-            log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
-                       QStringLiteral("Error with zipfile in unzReadCurrentFile"));
+            log_assert(kFunction, QStringLiteral("Error with zipfile in unzReadCurrentFile"));
             break;
         }
         if (got == 0) {
             complete = true;
             break;
         }
-        if (result.size() > std::numeric_limits<int>::max() - got) {
-            // QByteArray can't grow further.
-            log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
-                       QStringLiteral("Error in writing extracted file"));
-            break;
+        if (result.size() > kMaxInMemorySize - got) {
+            // Never more than the entry claimed; this holds should the archive layer not.
+            log_assert(kFunction, QStringLiteral("Entry larger than %1 bytes").arg(kMaxInMemorySize));
+            entry.Close();
+            return QByteArray();
         }
         result.append(buffer, got);
     }
     if (complete) {
-        if (entry.Close() != UNZ_OK) {
-            log_assert(QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory"),
-                       QStringLiteral("Error with zipfile in unzCloseCurrentFile"));
-        }
+        if (entry.Close() != UNZ_OK) log_assert(kFunction, QStringLiteral("Error with zipfile in unzCloseCurrentFile"));
     } else {
         entry.Close();
     }

@@ -17,6 +17,10 @@ class ZipArchive : public QObject {
     Q_OBJECT
 
 public:
+    // The most that an entry may hold to be extracted into memory: far above any settings
+    // file, far below what a small archive can inflate to.
+    static constexpr int kMaxInMemorySize = 64 << 20;
+
     explicit ZipArchive(const QString& archivePath);
     ~ZipArchive() override;
 
@@ -31,8 +35,11 @@ public:
     QStringList GetFileList();
 
     // Writes the current entry below `destination`; an empty password means a plain entry.
-    // Entries that would land outside the destination are refused.
+    // Entries that would land outside the destination are refused, and so are compression
+    // methods other than stored and deflate. A file is written anew, never through a link
+    // that is at its place; it is reported (and stays) when its CRC-32 or size is wrong.
     bool ExtractCurrentFile(const QString& destination, const QString& password);
+    // The current entry's bytes; empty for an entry larger than kMaxInMemorySize.
     QByteArray ExtractCurrentToMemory(const QString& password);
     QByteArray ExtractToMemory(const QRegExp& pattern, const QString& password);
 

@@ -15,8 +15,19 @@ ZipEntryStream::~ZipEntryStream() {
     if (m_open) Close();
 }
 
+bool ZipEntryStream::IsSupportedMethod(const unz_file_info64& info) {
+    return info.compression_method == 0 || info.compression_method == Z_DEFLATED;
+}
+
 int ZipEntryStream::Open(const unz_file_info64& info, const QByteArray& password) {
     if (m_open) return UNZ_PARAMERROR;
+    // minizip would hand out any other method's compressed bytes as the content.
+    if (!IsSupportedMethod(info)) return kUnsupportedMethod;
+    m_expectedSize = info.uncompressed_size;
+    m_expectedCrc = info.crc;
+    m_produced = 0;
+    m_crc = crc32(0L, Z_NULL, 0);
+    m_atEnd = false;
     if (!(info.flag & kFlagEncrypted)) {
         // A password for a plain entry is not needed and is ignored.
         const int rc = unzOpenCurrentFile(m_archive);
@@ -25,7 +36,6 @@ int ZipEntryStream::Open(const unz_file_info64& info, const QByteArray& password
         return rc;
     }
     if (password.isEmpty() || (info.flag & kFlagStrongEncryption)) return UNZ_PARAMERROR;
-    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return UNZ_BADZIPFILE;
 
     int method = 0;
     int level = 0;
@@ -37,10 +47,6 @@ int ZipEntryStream::Open(const unz_file_info64& info, const QByteArray& password
     m_cipher = TraditionalZipCipher(std::string_view(password.constData(), size_t(password.size())));
     m_inputPos = m_inputSize = 0;
     m_inputEnd = m_streamEnd = false;
-    m_expectedSize = info.uncompressed_size;
-    m_expectedCrc = info.crc;
-    m_produced = 0;
-    m_crc = crc32(0L, Z_NULL, 0);
 
     std::uint8_t header[TraditionalZipCipher::kHeaderSize];
     const int got = unzReadCurrentFile(m_archive, header, sizeof header);
@@ -64,8 +70,14 @@ int ZipEntryStream::Open(const unz_file_info64& info, const QByteArray& password
 
 int ZipEntryStream::Read(char* buffer, unsigned size) {
     if (!m_open) return UNZ_PARAMERROR;
-    if (!m_decrypting) return unzReadCurrentFile(m_archive, buffer, size);
-    return ReadDecrypted(buffer, size);
+    const int got = m_decrypting ? ReadDecrypted(buffer, size) : unzReadCurrentFile(m_archive, buffer, size);
+    if (got > 0) {
+        m_crc = crc32(m_crc, reinterpret_cast<const Bytef*>(buffer), uInt(got));
+        m_produced += quint64(got);
+    } else if (got == 0 && size > 0) {
+        m_atEnd = true;
+    }
+    return got;
 }
 
 int ZipEntryStream::FillInput() {
@@ -114,8 +126,6 @@ int ZipEntryStream::ReadDecrypted(char* buffer, unsigned size) {
         if (rc == Z_BUF_ERROR && done == 0 && m_inputEnd) return Z_DATA_ERROR;  // truncated stream
         if (rc != Z_OK && rc != Z_BUF_ERROR) return rc == Z_NEED_DICT ? Z_DATA_ERROR : rc;
     }
-    m_crc = crc32(m_crc, reinterpret_cast<const Bytef*>(buffer), done);
-    m_produced += done;
     return int(done);
 }
 
@@ -123,14 +133,13 @@ int ZipEntryStream::Close() {
     if (!m_open) return UNZ_PARAMERROR;
     m_open = false;
     int rc = unzCloseCurrentFile(m_archive);
-    if (!m_decrypting) return rc;
     if (m_inflateReady) {
         inflateEnd(&m_inflate);
         m_inflateReady = false;
     }
-    // Compared only once the whole entry was read, as minizip does.
-    const bool complete = m_produced == m_expectedSize || m_streamEnd;
-    if (rc == UNZ_OK && complete && (m_produced != m_expectedSize || m_crc != m_expectedCrc)) rc = UNZ_CRCERROR;
+    // Compared once the whole entry was read, as "unzip -t" does: a reader that stops
+    // early has nothing to compare.
+    if (rc == UNZ_OK && m_atEnd && (m_produced != m_expectedSize || m_crc != m_expectedCrc)) rc = UNZ_CRCERROR;
     return rc;
 }
 

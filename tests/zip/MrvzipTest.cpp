@@ -70,6 +70,40 @@ TEST_F(MrvzipTest, StopsAtTheFirstFailure) {
     EXPECT_EQ(Shell("test -e " + Quote(dest + "/later.txt")), 1);
 }
 
+// A FIFO at the archive's path used to keep the reader waiting for ever; only a regular
+// file is opened, and nothing else is waited for.
+TEST_F(MrvzipTest, OnlyRegularFilesAreOpened) {
+    const std::string fifo = InTest("fifo.zip");
+    ASSERT_EQ(Shell("mkfifo " + Quote(fifo)), 0);
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"FIFO", fifo},
+        {"link to a FIFO", InTest("to-fifo.zip")},
+        {"link to /dev/zero", InTest("zero.zip")},
+        {"folder", InTest("folder.zip")},
+    };
+    ASSERT_EQ(Shell("ln -s " + Quote(fifo) + " " + Quote(cases[1].path) + " && ln -s /dev/zero " + Quote(cases[2].path) +
+                    " && mkdir " + Quote(cases[3].path)),
+              0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A hanging reader is ended after 30 seconds (exit code 124).
+        EXPECT_EQ(Shell("timeout 30 " + Quote(kTool) + " list " + Quote(c.path), out, err), 1);
+        EXPECT_NE(Read(err).find("Can't open zip archive: " + c.path), std::string::npos) << Read(err);
+    }
+}
+
+// An entry that inflates beyond the in-memory bound is refused, not handed out.
+TEST_F(MrvzipTest, CatRefusesAnEntryBeyondTheMemoryBound) {
+    const std::string bomb = InTest("bomb.zip");
+    MakeArchive(bomb, {{"Project/Project.prefs", std::string(std::size_t(100) << 20, ' '), kPassword}});
+    ASSERT_EQ(Tool("cat " + Quote(bomb) + " '.*\\.prefs' --password-file " + Quote(passwordFile)), 1);
+    EXPECT_EQ(Read(out), "");
+    EXPECT_NE(Read(err).find("Entry larger than"), std::string::npos) << Read(err);
+}
+
 TEST_F(MrvzipTest, CatWritesTheMatchingEntry) {
     ASSERT_EQ(Tool("cat " + Quote(archive) + " '.*\\.prefs' --password-file " + Quote(passwordFile)), 0) << Read(err);
     EXPECT_EQ(Read(out), "prefs");

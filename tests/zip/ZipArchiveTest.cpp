@@ -4,8 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
+#include "TestSupport.h"
 #include "ZipFixtures.h"
 #include "zip/ZipArchive.h"
 
@@ -377,3 +383,178 @@ TEST_F(ZipArchiveTest, MemoryExtractionFailuresAreLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fields of the first entry's local header and of its central-directory record.
+struct HeaderField {
+    size_t local, central, size;
+};
+const HeaderField kMethod{8, 10, 2}, kCrc{14, 16, 4}, kUncompressedSize{22, 24, 4};
+
+void Patch(const std::string& path, const HeaderField& field, quint32 value) {
+    std::string bytes = Read(path);
+    ASSERT_EQ(bytes.substr(0, 4), "PK\x03\x04");
+    const size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    for (const size_t at : {field.local, central + field.central}) {
+        for (size_t i = 0; i < field.size; ++i) bytes[at + i] = char(value >> (8 * i));
+    }
+    Write(path, bytes);
+}
+
+quint32 Crc(const std::string& data) {
+    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+}
+
+std::string Text(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i * 7919 % 10007) + "\n";
+    return text;
+}
+
+}  // namespace
+
+// minizip hands out the compressed bytes of a method it can't decode as if they were the
+// content; such an entry is refused before anything is made.
+TEST_F(ZipArchiveTest, UnknownCompressionMethodsAreRefused) {
+    const struct {
+        int method;
+        std::string password;
+    } cases[] = {{1, ""}, {9, ""}, {12, ""}, {14, ""}, {93, ""}, {99, ""}, {12, kPassword}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const std::string path = Archive({{"sub/packed.bin", "BZh91AY&SY compressed", c.password, Stored()}},
+                                         "method" + std::to_string(c.method) + ".zip");
+        Patch(path, kMethod, quint32(c.method));
+        log.lines.clear();
+        ZipArchive archive(Q(path));
+        ASSERT_EQ(archive.StartIterate(), 1);
+        EXPECT_FALSE(archive.ExtractCurrentFile(Dest(), Q(c.password)));
+        EXPECT_EQ(archive.GetLastError(), "Can't read file sub/packed.bin from " + Q(path) +
+                                              ": its compression method " + QString::number(c.method) +
+                                              " is not supported.");
+        EXPECT_FALSE(QFileInfo::exists(Dest())) << "nothing is made, not even the folder";
+        EXPECT_TRUE(archive.ExtractCurrentToMemory(Q(c.password)).isEmpty());
+        EXPECT_EQ(log.lines, QStringList({"-2 Morvale::ZipArchive::ExtractCurrentToMemory: Unsupported compression method " +
+                                          QString::number(c.method)}));
+    }
+}
+
+// An entry whose data end before its declared size, or whose CRC-32 does not match, is
+// reported once it was read, as "unzip -t" would: minizip compares nothing unless the
+// declared size was reached.
+TEST_F(ZipArchiveTest, SizeAndCrcAreCheckedAtTheEndOfEveryEntry) {
+    const std::string part = Text(800), whole = part + Text(900);
+    const struct {
+        const char* what;
+        Morvale::ZipEntryOptions options;
+        std::string password;
+        bool wholeCrc;  // the CRC of the whole; else that of the part, which is all there is
+    } cases[] = {
+        {"deflate stream ends early", {}, "", true},
+        {"deflate stream ends early, CRC of what is there", {}, "", false},
+        {"stored data end early", Stored(), "", true},
+        {"encrypted deflate ends early", {}, kPassword, false},
+        {"encrypted stored data end early", Stored(), kPassword, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Archive({{"short.txt", part, c.password, c.options}}, "short" + std::to_string(++n) + ".zip");
+        Patch(path, kUncompressedSize, quint32(whole.size()));
+        // An encrypted entry's header checks the CRC's high byte: only the size is changed there.
+        if (c.wholeCrc) Patch(path, kCrc, Crc(whole));
+        QDir(Dest()).removeRecursively();
+        log.lines.clear();
+        ZipArchive archive(Q(path));
+        ASSERT_EQ(archive.StartIterate(), 1);
+        EXPECT_FALSE(archive.ExtractCurrentFile(Dest(), Q(c.password)));
+        EXPECT_EQ(archive.GetLastError(), "Can't close current file short.txt.");
+        EXPECT_EQ(Read(DestFile("short.txt")), part) << "the file stays, as it was read";
+        EXPECT_EQ(archive.ExtractCurrentToMemory(Q(c.password)), QByteArray::fromStdString(part));
+        EXPECT_EQ(log.lines, QStringList({"-2 Morvale::ZipArchive::ExtractCurrentToMemory: "
+                                          "Error with zipfile in unzCloseCurrentFile"}));
+    }
+}
+
+// A hard link or a symbolic link already in the destination is replaced by the extracted
+// file; the file it led to keeps its content.
+TEST_F(ZipArchiveTest, LinksInTheDestinationAreReplacedNotWrittenThrough) {
+    QDir().mkpath(Dest() + "/d");
+    const std::string victim = InTest("victim.txt");
+    Write(victim, "precious");
+    ASSERT_EQ(::link(victim.c_str(), DestFile("hard.txt").c_str()), 0);
+    ASSERT_EQ(::link(victim.c_str(), DestFile("d/hard.txt").c_str()), 0);
+    Write(DestFile("real.txt"), "inside, untouched");
+    ASSERT_TRUE(QFile::link(Q(DestFile("real.txt")), Q(DestFile("inner-link.txt"))));
+    ASSERT_TRUE(QFile::link("../real.txt", Q(DestFile("d/relative-link.txt"))));
+
+    const std::vector<std::string> names = {"hard.txt", "d/hard.txt", "inner-link.txt", "d/relative-link.txt"};
+    std::vector<Entry> entries;
+    for (const std::string& name : names) entries.push_back({name, "new " + name, name == "hard.txt" ? kPassword : ""});
+    ZipArchive archive(Q(Archive(entries)));
+    ASSERT_EQ(archive.StartIterate(), int(names.size()));
+    for (const std::string& name : names) {
+        EXPECT_TRUE(archive.ExtractCurrentFile(Dest(), name == "hard.txt" ? Q(kPassword) : QString()))
+            << name << ": " << archive.GetLastError().toStdString();
+        archive.Next();
+        const QFileInfo info(Q(DestFile(name)));
+        EXPECT_FALSE(info.isSymLink()) << name;
+        EXPECT_EQ(Read(DestFile(name)), "new " + name);
+    }
+    EXPECT_EQ(Read(victim), "precious");
+    EXPECT_EQ(Read(DestFile("real.txt")), "inside, untouched");
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u) << "both hard links were replaced";
+    EXPECT_EQ(QDir(Dest()).entryList(QDir::Hidden | QDir::Files).size(), 3) << "no temporary file is left";
+}
+
+// Another process swaps a folder in the destination for a link to elsewhere, again and
+// again, while the same entry is extracted into it: nothing may ever land elsewhere.
+MRV_TEST_CHILD(SwapFolderAndLink) {
+    const std::string folder = args.at(0), link = args.at(1), stop = args.at(2);
+    while (::access(stop.c_str(), F_OK) != 0) {
+        if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0) return 1;
+    }
+    return 0;
+}
+
+TEST_F(ZipArchiveTest, AFolderSwappedForALinkDuringExtractionIsNotFollowed) {
+    const std::string outside = InTest("outside");
+    QDir().mkpath(Q(outside));
+    QDir().mkpath(Q(DestFile("sub")));
+    ASSERT_TRUE(QFile::link(Q(outside), Q(DestFile("swap"))));
+    ZipArchive archive(Q(Archive({{"sub/f.txt", "data", ""}})));
+    ASSERT_EQ(archive.StartIterate(), 1);
+
+    const std::string stop = InTest("stop");
+    const auto child = mrvtest::SpawnChild("SwapFolderAndLink", {DestFile("sub"), DestFile("swap"), stop});
+    int written = 0, refused = 0;
+    for (int i = 0; i < 4000; ++i) (archive.ExtractCurrentFile(Dest(), "") ? written : refused)++;
+    Write(stop, "");
+    EXPECT_EQ(mrvtest::WaitChild(child), 0);
+    EXPECT_EQ(QDir(Q(outside)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(written + refused, 4000);
+}
+
+// A small archive can inflate to gigabytes inside the host's process: entries beyond the
+// bound are not read into memory at all.
+TEST_F(ZipArchiveTest, MemoryExtractionIsBounded) {
+    const std::string zeros(size_t(ZipArchive::kMaxInMemorySize) + 1, '\0');
+    const std::string_view all(zeros), limit = all.substr(0, all.size() - 1);
+    const std::string path = Archive({{"limit.bin", std::string(limit), ""},
+                                      {"over.bin", zeros, ""},
+                                      {"over-encrypted.bin", zeros, kPassword}});
+    EXPECT_LT(QFileInfo(Q(path)).size(), 1 << 20);
+    ZipArchive archive(Q(path));
+    EXPECT_EQ(archive.ExtractToMemory(QRegExp("limit.bin"), ""), QByteArray(limit.data(), int(limit.size())));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join("\n").toStdString();
+    EXPECT_TRUE(archive.ExtractToMemory(QRegExp("over.bin"), "").isEmpty());
+    EXPECT_TRUE(archive.ExtractToMemory(QRegExp("over-encrypted.bin"), Q(kPassword)).isEmpty());
+    const QString refused = "-2 Morvale::ZipArchive::ExtractCurrentToMemory: Entry larger than " +
+                            QString::number(ZipArchive::kMaxInMemorySize) + " bytes";
+    EXPECT_EQ(log.lines, QStringList({refused, refused}));
+}

@@ -1,10 +1,178 @@
+// The zip reader's POSIX part: archives opened without waiting on FIFOs or devices, and
+// extraction through folder descriptors, so that links planted in the destination, before
+// or during an extraction, are never followed.
 #include "zip/ZipPlatform.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Morvale {
+namespace {
+
+voidpf ZCALLBACK OpenRegular(voidpf, const void* path, int mode) {
+    if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    const int fd = ::open(static_cast<const char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+uLong ZCALLBACK Read(voidpf, voidpf stream, void* buffer, uLong size) {
+    return static_cast<uLong>(std::fread(buffer, 1, size, static_cast<FILE*>(stream)));
+}
+
+uLong ZCALLBACK Write(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream) {
+    const off_t at = ::ftello(static_cast<FILE*>(stream));
+    return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+}
+
+long ZCALLBACK Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    int whence = SEEK_SET;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) whence = SEEK_CUR;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END) whence = SEEK_END;
+    return ::fseeko(static_cast<FILE*>(stream), static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+}
+
+int ZCALLBACK Close(voidpf, voidpf stream) { return std::fclose(static_cast<FILE*>(stream)); }
+
+int ZCALLBACK Error(voidpf, voidpf stream) { return std::ferror(static_cast<FILE*>(stream)); }
+
+void CloseDescriptor(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
 
 unzFile OpenZipFile(const QString& nativePath) {
-    const QByteArray path = nativePath.toUtf8();
-    return unzOpen64(path.constData());
+    zlib_filefunc64_def files{};
+    files.zopen64_file = OpenRegular;
+    files.zread_file = Read;
+    files.zwrite_file = Write;
+    files.ztell64_file = Tell;
+    files.zseek64_file = Seek;
+    files.zclose_file = Close;
+    files.zerror_file = Error;
+    const QByteArray path = QFile::encodeName(nativePath);
+    return unzOpen2_64(path.constData(), &files);
+}
+
+struct ZipTargetFolder::State {
+    int root = -1;
+    int folder = -1;  // the folder entered last; the root until then
+    int file = -1;
+    QByteArray leaf;
+    QByteArray temp;
+};
+
+ZipTargetFolder::ZipTargetFolder(const QString& destination) : m_state(new State) {
+    // The destination itself is the caller's choice: a link there is followed.
+    if (QDir().mkpath(destination)) {
+        m_state->root = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    m_state->folder = m_state->root;
+}
+
+ZipTargetFolder::~ZipTargetFolder() {
+    AbortFile();
+    if (m_state->folder != m_state->root) CloseDescriptor(m_state->folder);
+    CloseDescriptor(m_state->root);
+    delete m_state;
+}
+
+bool ZipTargetFolder::IsOpen() const { return m_state->root >= 0; }
+
+bool ZipTargetFolder::EnterFolder(const QStringList& components) {
+    if (m_state->folder != m_state->root) CloseDescriptor(m_state->folder);
+    m_state->folder = m_state->root;
+    if (m_state->root < 0) return false;
+    int at = m_state->root;
+    for (const QString& component : components) {
+        const QByteArray name = QFile::encodeName(component);
+        if (::mkdirat(at, name.constData(), 0777) != 0 && errno != EEXIST) break;
+        // O_NOFOLLOW: a link at a folder's place, planted at any time, ends the walk here.
+        const int next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (at != m_state->root) ::close(at);
+        at = next;
+        if (at < 0) break;
+    }
+    if (at < 0) return false;
+    m_state->folder = at;
+    return true;
+}
+
+void ZipTargetFolder::AddFolderMode(uint mode) {
+    struct stat st;
+    if (m_state->folder >= 0 && ::fstat(m_state->folder, &st) == 0 && (st.st_mode | mode) != st.st_mode) {
+        ::fchmod(m_state->folder, (st.st_mode | mode) & 07777);
+    }
+}
+
+bool ZipTargetFolder::BeginFile(const QString& leaf) {
+    AbortFile();
+    if (m_state->folder < 0) return false;
+    m_state->leaf = QFile::encodeName(leaf);
+    struct stat st;
+    if (::fstatat(m_state->folder, m_state->leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_state->temp = "." + m_state->leaf + "." + QByteArray::number(qint64(::getpid())) + "." +
+                        QByteArray::number(attempt) + ".part";
+        // A fresh file: nothing that was at any name is opened, let alone written through.
+        m_state->file = ::openat(m_state->folder, m_state->temp.constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_state->file >= 0) return true;
+        if (errno != EEXIST) break;
+    }
+    m_state->temp.clear();
+    return false;
+}
+
+bool ZipTargetFolder::Write(const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(m_state->file, data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool ZipTargetFolder::CommitFile(uint mode) {
+    if (m_state->file < 0) return false;
+    struct stat st;
+    bool done = ::fstat(m_state->file, &st) == 0;
+    if (done && (st.st_mode | mode) != st.st_mode) done = ::fchmod(m_state->file, (st.st_mode | mode) & 07777) == 0;
+    done = ::close(m_state->file) == 0 && done;
+    m_state->file = -1;
+    // The rename replaces a file, or a link, at the leaf's place; it never opens it.
+    done = done && ::renameat(m_state->folder, m_state->temp.constData(), m_state->folder, m_state->leaf.constData()) == 0;
+    if (!done) ::unlinkat(m_state->folder, m_state->temp.constData(), 0);
+    m_state->temp.clear();
+    return done;
+}
+
+void ZipTargetFolder::AbortFile() {
+    if (m_state->file >= 0) CloseDescriptor(m_state->file);
+    if (!m_state->temp.isEmpty()) ::unlinkat(m_state->folder, m_state->temp.constData(), 0);
+    m_state->temp.clear();
 }
 
 }  // namespace Morvale
