@@ -73,7 +73,7 @@ ErrorCode GIDCSPExportBookAction::ExportBook(IBook* book, const GPathName& pdfPa
     InterfacePtr<IBookExportData> data(command.get());
     Utils<IBookUtils> bookUtils;
     InterfacePtr<IApplication> application = QueryApplication();
-    if (!command || !data || !bookUtils || !application) return kFailure;
+    if (!command || !data || !bookUtils || !application) return kBookExportMissing;
 
     // The Book panel answers the selection of the active book only: show ours meanwhile.
     IPMUnknown* before = application->GetActiveBook();
@@ -116,7 +116,10 @@ bool GIDCSPExportBookAction::ExportPDF(GCPTSaveAsProperties& job, const GPathNam
     if (CmdUtils::ProcessCommand(prefsCommand.get()) != kSuccess) return Fail(kUnableToApplyPDFExportPrefs);
 
     const GPathName pdfPath = MakePDFPath(folder, BookName(book.get()));
-    if (ExportBook(book.get(), pdfPath) != kSuccess) return Fail(kPDFExportCommandNotFound);
+    const ErrorCode exported = ExportBook(book.get(), pdfPath);
+    // A missing command has no key of its own: the message tells what the chapter scan met.
+    if (exported == kBookExportMissing) return Fail(code);
+    if (exported != kSuccess) return Fail(kPDFExportCommandNotFound);
     SetPDFPath(pdfPath);
     return true;
 }

@@ -21,5 +21,7 @@ private:
     // over all chapters and appends each chapter's list to `detail`.
     static std::int32_t CheckChapterFonts(const IBook* book, GStringKey& code, GString& detail);
     // Exports the book (or its selected chapters) with the active book made `book` meanwhile.
+    // The command's answer, or kBookExportMissing when the command or what it needs is missing.
+    static constexpr ErrorCode kBookExportMissing = -1;
     static ErrorCode ExportBook(IBook* book, const GPathName& pdfPath);
 };
