@@ -164,13 +164,14 @@ QStringList Host::LoadPlugIns() {
     return problems;
 }
 
-Host::MenuResult Host::PerformMenu(const QString& path) {
+Host::MenuResult Host::PerformMenu(const QString& path, const std::function<void()>& beforePerform) {
     const int slash = path.indexOf(QLatin1Char('/'));
     if (slash <= 0) return MenuResult::Missing;
     runtime_->UpdateActionStates();
     QAction* item = window_->FindItem(path.left(slash), path.mid(slash + 1));
     if (!item) return MenuResult::Missing;
     if (!item->isEnabled()) return MenuResult::Disabled;
+    if (beforePerform) beforePerform();
     item->trigger();
     return MenuResult::Performed;
 }

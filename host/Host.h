@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,9 @@ public:
     enum class MenuResult { Performed, Missing, Disabled };
     // Performs a menu item by path such as "File/Export to Connector..." or
     // "Book/Export to Connector..." (the Book panel's menu), after a state update.
-    MenuResult PerformMenu(const QString& path);
+    // `beforePerform` runs just before an enabled item is performed (which may not return
+    // until a modal dialog closes).
+    MenuResult PerformMenu(const QString& path, const std::function<void()>& beforePerform = {});
 
     const std::vector<sdk::Alert>& Alerts() const;
     // Interfaces still referenced that should not be, each named with its identifier and object.

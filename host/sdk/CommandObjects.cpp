@@ -32,7 +32,7 @@ public:
         if (runtime_.GetFaults().Strikes(Faults::Kind::ReadJobOptions)) return kFailure;
         QString error;
         if (host::ReadJobOptions(Text(file.GetNativePath()), s_, &error)) return kSuccess;
-        qWarning("layout-host: job options: %s", qPrintable(error));
+        runtime_.Note(QStringLiteral("job options: ") + error);
         return kFailure;
     }
     bool GetUseDocumentBleed() const override { return s_.useDocumentBleed; }
@@ -110,8 +110,9 @@ public:
         for (DocumentBoss* d : runtime_.Documents())
             if (d->DataBase() == db_) document = d;
         if (!document || output.isEmpty() || pages_.empty()) {
-            qWarning("layout-host: PDF export: %s", !document ? "the pages belong to no open document"
-                                                  : output.isEmpty() ? "no output file" : "no pages");
+            runtime_.Note(QStringLiteral("PDF export: ") + (!document ? QStringLiteral("the pages belong to no open document")
+                                                            : output.isEmpty() ? QStringLiteral("no output file")
+                                                                               : QStringLiteral("no pages")));
             return kFailure;
         }
         PdfPart part{&document->Model(), {}};
@@ -124,7 +125,7 @@ public:
         settings.spreads = spreads_;
         QString error;
         if (!WritePdf({part}, settings, title_.isEmpty() ? document->Model().DisplayName() : title_, output, &error)) {
-            qWarning("layout-host: PDF export: %s", qPrintable(error));
+            runtime_.Note(QStringLiteral("PDF export: ") + error);
             return kFailure;
         }
         return kSuccess;
@@ -192,7 +193,7 @@ public:
     ErrorCode Process() override {
         QString error = Export();
         if (error.isEmpty()) return kSuccess;
-        qWarning("layout-host: book export: %s", qPrintable(error));
+        runtime_.Note(QStringLiteral("book export: ") + error);
         return kFailure;
     }
 
@@ -275,7 +276,7 @@ public:
     ErrorCode Package() {
         QString error = Run();
         if (error.isEmpty()) return kSuccess;
-        qWarning("layout-host: package: %s", qPrintable(error));
+        runtime_.Note(QStringLiteral("package: ") + error);
         return kFailure;
     }
     // The last successful package; empty folder before one.
@@ -321,7 +322,7 @@ public:
         if (!boss || boss->Result().folder.isEmpty()) return false;
         QString error;
         if (WritePackageReport(boss->Result(), overwrite, &error)) return true;
-        qWarning("layout-host: package report: %s", qPrintable(error));
+        runtime_.Note(QStringLiteral("package report: ") + error);
         return false;
     }
 

@@ -99,6 +99,11 @@ void Runtime::RecordAlert(const Alert& alert) {
     std::fflush(stderr);
 }
 
+void Runtime::Note(const QString& reason) {
+    lastError_ = reason;
+    if (!quiet_) std::fprintf(stderr, "layout-host: %s\n", reason.toUtf8().constData());
+}
+
 DocumentBoss* Runtime::OpenDocumentFile(const QString& path, QString* error) {
     const QFileInfo file(path);
     for (DocumentBoss* d : documents_)
@@ -129,11 +134,17 @@ void Runtime::CloseDocument(DocumentBoss* document) {
 }
 
 bool Runtime::SaveDocument(DocumentBoss* document, QString* error) {
+    QString reason;
     if (faults_.Strikes(Faults::Kind::Save)) {
-        if (error) *error = QStringLiteral("failure injected");
-        return false;
+        reason = QStringLiteral("save: failure injected");
+    } else if (!document->Model().Save(QString(), &reason)) {
+        reason = QStringLiteral("save: ") + reason;
     }
-    const bool saved = document->Model().Save(QString(), error);
+    const bool saved = reason.isEmpty();
+    if (!saved) {
+        Note(reason);
+        if (error) *error = reason;
+    }
     Changed();
     return saved;
 }

@@ -125,6 +125,11 @@ public:
     void EndModalState(std::int32_t token);
     const std::set<std::int32_t>& ModalStates() const { return modalStates_; }
 
+    // Keeps the reason of a failed host operation and prints it on stderr unless quiet.
+    void Note(const QString& reason);
+    QString LastError() const { return lastError_; }
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
     const std::vector<Alert>& Alerts() const { return alerts_; }
     // Records an alert answered without showing (headless) and prints it on stderr.
     void RecordAlert(const Alert& alert);
@@ -171,6 +176,8 @@ private:
     std::set<std::int32_t> modalStates_;
     std::int32_t nextToken_ = 1;
     std::vector<Alert> alerts_;
+    QString lastError_;
+    bool quiet_ = false;
 };
 
 }  // namespace host::sdk

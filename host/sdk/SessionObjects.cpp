@@ -153,7 +153,7 @@ public:
         QString error;
         DocumentBoss* boss = runtime_.OpenDocumentFile(QString::fromStdU16String(file.GetNativePath()), &error);
         if (!boss) {
-            qWarning("layout-host: %s", qPrintable(error));
+            runtime_.Note(error);
             return kFailure;
         }
         document = UIDRef{boss->DataBase(), kRootUID};

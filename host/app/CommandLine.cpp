@@ -1,0 +1,205 @@
+#include "CommandLine.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include "host/sdk/Faults.h"
+#include "host/ui/MainWindow.h"
+
+namespace host {
+namespace {
+
+bool CloseDialog(bool accept, QString* error) {
+    auto* dialog = qobject_cast<QDialog*>(CommandLine::ModalDialog());
+    if (!dialog) {
+        *error = QStringLiteral("no dialog is open");
+        return false;
+    }
+    if (accept) dialog->accept();
+    else dialog->reject();
+    return true;
+}
+
+}  // namespace
+
+const std::vector<CommandLine::Option>& CommandLine::Table() {
+    static const std::vector<Option> table = {
+        {"--headless", 0, false, "no window; alerts answered with their default button and printed on stderr",
+         [](CommandLine&, const QStringList&, QString*) { return true; }},
+        {"--plugins", 1, false, "DIR: the folder of plug-in libraries (default: plugins/ beside the program)",
+         [](CommandLine&, const QStringList&, QString*) { return true; }},
+        {"--units", 1, false, "pt|pc|in|cm|mm: the measurement unit",
+         [](CommandLine& line, const QStringList& a, QString* error) {
+             ClassID unit = kPointsUnit;
+             if (!Host::ParseUnits(a[0], unit)) {
+                 *error = QStringLiteral("unknown unit '%1'").arg(a[0]);
+                 return false;
+             }
+             line.GetHost().SetUnits(unit);
+             return true;
+         }},
+        {"--open", 1, false, "FILE: opens a document (.lhd) or a book (.lhb, made active)",
+         [](CommandLine& line, const QStringList& a, QString* error) { return line.GetHost().Open(a[0], error); }},
+        {"--new", 1, false, "NAME: a new document never saved (saving writes NAME.lhd here)",
+         [](CommandLine& line, const QStringList& a, QString*) {
+             line.GetHost().NewDocument(a[0]);
+             return true;
+         }},
+        {"--modify", 0, false, "marks the front document changed",
+         [](CommandLine& line, const QStringList&, QString* error) {
+             return line.GetHost().ModifyFrontDocument(error);
+         }},
+        {"--select-chapters", 1, false, "LIST: selects chapters of the active book in the Book panel, such as 2,4",
+         [](CommandLine& line, const QStringList& a, QString* error) {
+             return line.GetHost().SelectChapters(a[0], error);
+         }},
+        {"--fail", 1, false, "WHAT: injects a failure (class:ID, iface:ID, process:ID, save, open, ...)",
+         [](CommandLine& line, const QStringList& a, QString* error) { return line.GetHost().AddFault(a[0], error); }},
+        {"--menu", 1, false, "PATH: performs a menu item, such as \"File/Export to Connector...\"",
+         [](CommandLine& line, const QStringList& a, QString* error) { return line.PerformMenu(a[0], error); }},
+        {"--accept", 0, true, "accepts the modal dialog open now",
+         [](CommandLine&, const QStringList&, QString* error) { return CloseDialog(true, error); }},
+        {"--cancel", 0, true, "cancels the modal dialog open now",
+         [](CommandLine&, const QStringList&, QString* error) { return CloseDialog(false, error); }},
+        {"--check-references", 0, false, "exit code 3 when an interface is still referenced at the end",
+         [](CommandLine& line, const QStringList&, QString*) {
+             line.RequestReferenceCheck();
+             return true;
+         }},
+        {"--quit", 0, false, "ends the program when the options are done",
+         [](CommandLine& line, const QStringList&, QString*) {
+             line.RequestQuit();
+             return true;
+         }},
+    };
+    return table;
+}
+
+bool CommandLine::Parse(const QStringList& arguments, QString* error) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const Option* option = nullptr;
+        for (const Option& o : Table())
+            if (arguments[i] == QLatin1String(o.name)) option = &o;
+        if (!option) {
+            *error = QStringLiteral("unknown option '%1'").arg(arguments[i]);
+            return false;
+        }
+        if (i + option->argumentCount >= arguments.size()) {
+            *error = QStringLiteral("%1 needs a value").arg(arguments[i]);
+            return false;
+        }
+        const QStringList values = arguments.mid(i + 1, option->argumentCount);
+        i += option->argumentCount;
+        if (option->name == QLatin1String("--headless")) headless_ = true;
+        if (option->name == QLatin1String("--plugins")) {
+            plugins_ = values[0];
+            plugInsGiven_ = true;
+        }
+        if (option->name == QLatin1String("--fail")) {
+            sdk::Faults check;
+            std::string reason;
+            if (!check.Add(values[0].toStdString(), &reason)) {
+                *error = QString::fromStdString(reason);
+                return false;
+            }
+        }
+        steps_.push_back({option, values});
+    }
+    return true;
+}
+
+int CommandLine::Run(const QString& defaultPlugInFolder) {
+    Host::Options options;
+    options.headless = headless_;
+    options.plugins = plugInsGiven_ ? plugins_ : defaultPlugInFolder;
+    host_ = std::make_unique<Host>(options);
+    for (const QString& problem : host_->LoadPlugIns())
+        std::fprintf(stderr, "layout-host: plug-in not loaded: %s\n", problem.toUtf8().constData());
+    if (!headless_) host_->Window().show();
+    QTimer::singleShot(0, this, &CommandLine::RunNext);
+    const int code = qApp->exec();
+    host_->Shutdown();
+    const bool leaked = checkReferences_ && !host_->ReferenceLeaks().empty();
+    host_.reset();  // names every leak on stderr
+    return leaked ? 3 : finished_ ? exitCode_ : code;
+}
+
+void CommandLine::RunNext() {
+    if (finished_) return;
+    if (next_ >= steps_.size()) {
+        if (depth_ > 0) {
+            if (!headless_) return;  // a person finishes the dialog
+            // Nobody could ever close it: say so and close it rather than wait for ever.
+            QWidget* dialog = QApplication::activeModalWidget();
+            exitCode_ = 1;
+            std::fprintf(stderr, "layout-host: the options ended with a modal dialog open\n");
+            if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+            waiting_ = true;
+            return;
+        }
+        Finish();
+        return;
+    }
+    const Step& step = steps_[next_];
+    if (depth_ > 0 && !step.option->actsOnDialog) {
+        waiting_ = true;  // runs once the dialog has closed
+        return;
+    }
+    ++next_;
+    QString error;
+    menuContinues_ = false;
+    if (!step.option->run(*this, step.arguments, &error)) {
+        Fail(error);
+        return;
+    }
+    if (!menuContinues_) QTimer::singleShot(0, this, &CommandLine::RunNext);
+}
+
+bool CommandLine::PerformMenu(const QString& path, QString* error) {
+    ++depth_;
+    const Host::MenuResult result = host_->PerformMenu(path, [this] {
+        // The next options run from the event loop, also the dialog's own.
+        menuContinues_ = true;
+        QTimer::singleShot(0, this, &CommandLine::RunNext);
+    });
+    --depth_;
+    if (result == Host::MenuResult::Missing) *error = QStringLiteral("no menu item '%1'").arg(path);
+    if (result == Host::MenuResult::Disabled) *error = QStringLiteral("the menu item '%1' is disabled").arg(path);
+    if (result != Host::MenuResult::Performed) return false;
+    menuContinues_ = true;
+    if (waiting_) {
+        waiting_ = false;
+        QTimer::singleShot(0, this, &CommandLine::RunNext);
+    }
+    return true;
+}
+
+QWidget* CommandLine::ModalDialog() {
+    QElapsedTimer timer;
+    timer.start();
+    // A dialog opened by a menu item may still be on its way to the screen.
+    while (!QApplication::activeModalWidget() && timer.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return QApplication::activeModalWidget();
+}
+
+void CommandLine::Fail(const QString& reason) {
+    std::fprintf(stderr, "layout-host: %s\n", reason.toUtf8().constData());
+    exitCode_ = 1;
+    finished_ = true;
+    QCoreApplication::exit(1);
+}
+
+void CommandLine::Finish() {
+    finished_ = true;
+    if (quit_ || headless_) QCoreApplication::exit(exitCode_);
+}
+
+}  // namespace host
