@@ -1,0 +1,375 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "TestSupport.h"
+#include "connector/ConnectorRegistry.h"
+#include "export/GCPTSaveAsAction.h"
+#include "export/GCPTSaveAsTool.h"
+#include "foundation/GUserMessage.h"
+#include "plugin/GIDCSPMessageKeys.h"
+#include "prefs/GPrefFileModule.h"
+#include "prefs/GPrefTextFormat.h"
+#include "prefs/GPreferences.h"
+#include "ui/GCSPUSaveAsQuillaretPDFDialog.h"
+#include "ui/GCUSPDFSettingsAdjWdt.h"
+#include "widgets/GQUICollapsibleFrame.h"
+#include "widgets/GQUILayer.h"
+
+namespace {
+
+// Keeps what the dialog and the tool would show.
+class RecordedMessages : public GUserMessage {
+public:
+    void ShowInfoMessage(const GString& title, const GString& text) override { Add(title, text); }
+    void ShowErrorMessage(const GString& title, const GString& text) override { Add(title, text); }
+    bool ShowWarningMessage(const GString& title, const GString& text) override { Add(title, text); return false; }
+    std::vector<std::string> shown;
+
+private:
+    void Add(const GString& title, const GString& text) { shown.push_back(title.ToUtf8() + ": " + text.ToUtf8()); }
+};
+
+// An action that records the request and makes nothing.
+class RecordingAction : public GCPTSaveAsAction {
+public:
+    bool ExportPDF(GCPTSaveAsProperties&, const GPathName&) override {
+        SetErrorMessage(GString::FromAscii("nothing made in tests"));
+        return false;
+    }
+    bool ExportPackage(const GPathName&) override { return false; }
+};
+
+struct Connector {
+    std::string name, pdfSettings;
+    std::vector<std::pair<std::string, std::string>> pluginSettings;
+};
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mrvtest::QtApp();
+        prefsFile_ = mrvtest::TestFolder().Child("DovanixPlugins.pref");
+        GPreferences::SetPrefModule(kUserModule, new GPrefFileModule(prefsFile_, GEncoding::UTF16()), true);
+        GQUILayer::Initialize();
+        RegisterPluginMessages();
+        previous_ = GUserMessage::SetInstance(&messages_);
+        action_.SetEnabled(true);
+    }
+    void TearDown() override {
+        dialog_.reset();
+        tool_.reset();
+        GUserMessage::SetInstance(previous_);
+        GQUILayer::Finalize();
+        GPreferences::RemovePrefModule(kUserModule);
+    }
+
+    // Registers through the companion application, as the user's machine gets its Connectors.
+    void Register(const Connector& c) {
+        const GPathName folder = mrvtest::TestFolder();
+        const GPathName jobOptions = folder.Child(GString::FromUtf8(c.name + ".joboptions"));
+        mrvtest::WriteFile(jobOptions, "<< /ColorConversionStrategy /LeaveColorUnchanged >>\n");
+        std::vector<std::string> args = {"connector", "add", c.name, "--pdf-settings", c.pdfSettings,
+                                         "--joboptions", jobOptions.ToUtf8()};
+        if (!c.pluginSettings.empty()) {
+            GPrefDictionary document;
+            for (const auto& [key, value] : c.pluginSettings) document["PluginSettings"][key] = GString::FromUtf8(value);
+            const GPathName file = folder.Child(GString::FromUtf8(c.name + ".prefs"));
+            mrvtest::WriteFile(file, GPrefTextFormat::WriteDocument(document, *GEncoding::UTF16()).Bytes());
+            args.push_back("--plugin-settings");
+            args.push_back(file.ToUtf8());
+        }
+        const mrvtest::ToolResult r = mrvtest::RunTool(MRV_COMPANION, args);
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+
+    void Open(ExportDialogOptions options = DocumentOptions()) {
+        options_ = options;
+        tool_ = std::make_unique<GCPTSaveAsTool>(&action_, &options_);
+        dialog_ = std::make_unique<GCSPUSaveAsQuillaretPDFDialog>(GString::FromAscii("Export to Connector"), tool_.get());
+        dialog_->show();
+    }
+    static ExportDialogOptions DocumentOptions() {
+        ExportDialogOptions o;
+        for (int key = 0; key <= 5; ++key) o.Set(key, true);
+        return o;
+    }
+
+    template <class T>
+    T* Find(const char* name) {
+        T* w = dialog_->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QComboBox* List() { return Find<QComboBox>("pdfSettingsCombo"); }
+    QCheckBox* Package() { return Find<QCheckBox>("includeFilePackageCheck"); }
+    QPushButton* Ok() { return Find<QPushButton>("okButton"); }
+    std::vector<std::string> Items() {
+        std::vector<std::string> items;
+        for (int i = 0; i < List()->count(); ++i) items.push_back(List()->itemText(i).toStdString());
+        return items;
+    }
+    // The preference file as it is on disk after the plug-in's changes were saved.
+    std::string StoredPref(const char* group, const char* key) {
+        GPreferences::FlushPrefs();
+        const GPrefFileModule file(prefsFile_, GEncoding::UTF16());
+        return file.Has(group, key) ? file.Get(group, key).ToUtf8() : "<missing>";
+    }
+    void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A check box toggled from the keyboard.
+    void Toggle(QAbstractButton* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+
+    GPathName prefsFile_;
+    RecordedMessages messages_;
+    GUserMessage* previous_ = nullptr;
+    RecordingAction action_;
+    ExportDialogOptions options_;
+    std::unique_ptr<GCPTSaveAsTool> tool_;
+    std::unique_ptr<GCSPUSaveAsQuillaretPDFDialog> dialog_;
+};
+
+const std::vector<std::pair<std::string, std::string>> kAdjustable = {{"UserSettings", "true"},
+                                                                       {"IncludeFilePackage", "true"}};
+
+TEST_F(DialogTest, ListIsSortedAndTheLastChoiceIsRestored) {
+    Register({"Second", "B", {}});
+    Register({"First", "A", {}});
+    struct Case {
+        const char* stored;
+        const char* selected;
+    };
+    for (const Case& c : {Case{"Second", "B"}, Case{"Nobody", "A"}, Case{"First", "A"}}) {
+        SCOPED_TRACE(c.stored);
+        GPreferences::Set(kUserModule, "CSPluginUI", "LastSelectedPDFSetting", GString::FromAscii(c.stored));
+        Open();
+        EXPECT_EQ(Items(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(List()->currentText().toStdString(), c.selected);
+        EXPECT_EQ(List()->currentData().toString().toStdString(), c.selected == std::string("A") ? "First" : "Second");
+    }
+    // Choosing stores the Connector's name at once.
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(StoredPref("CSPluginUI", "LastSelectedPDFSetting"), "Second");
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DialogTest, NoConnectorDisablesOkAndCancelStillWorks) {
+    Open();
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_EQ(Find<QLabel>("statusLabel")->text(), QStringLiteral("No PDF Settings found"));
+    EXPECT_FALSE(Ok()->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("optionsSection")->isVisible());
+    EXPECT_FALSE(Package()->isVisible());
+    EXPECT_EQ(StoredPref("CSPluginUI", "LastSelectedPDFSetting"), "");
+    Click(Find<QPushButton>("cancelButton"));
+    EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog_->isVisible());
+}
+
+TEST_F(DialogTest, AConnectorWithoutANameIsNamedAsMissing) {
+    Register({"Named", "Proof", {}});
+    ConnectorRecord record;
+    record.IsPlugin = true;
+    ConnectorRegistry().AddRecord(GString(), record);
+    Open();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Proof"}));
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0],
+              "Export as Quillaret PDF Error: PDF settings are missing for . Launch the Connector manually and try again.");
+}
+
+TEST_F(DialogTest, PackageChoiceTakesTheDefaultOnceThenTheStoredChoice) {
+    Register({"Packer", "Pack", kAdjustable});
+    Open();
+    ASSERT_EQ(List()->count(), 1);
+    EXPECT_TRUE(Package()->isVisible());
+    EXPECT_TRUE(Package()->isChecked());
+    GString identifier;
+    ConnectorRecord record;
+    ASSERT_TRUE(ConnectorRegistry().GetRecord(GString::FromAscii("Packer"), record));
+    ASSERT_TRUE(ConnectorRegistry::GetSettingsIdentifier(record.ContextFilePath, identifier));
+    const std::string group = identifier.ToUtf8();
+    EXPECT_EQ(StoredPref(group.c_str(), "IncludeFilePackageChecked"), "true");
+
+    Toggle(Package());
+    EXPECT_EQ(StoredPref(group.c_str(), "IncludeFilePackageChecked"), "false");
+    Click(Find<QPushButton>("cancelButton"));
+    Open();
+    EXPECT_FALSE(Package()->isChecked());  // the stored choice wins over the Connector's default
+    EXPECT_EQ(StoredPref(group.c_str(), "IncludeFilePackageChecked"), "false");
+}
+
+TEST_F(DialogTest, WithoutUserSettingsOptionsAndPackageAreHiddenAndTheDefaultIsUsed) {
+    Register({"Fixed", "Fixed", {{"UserSettings", "false"}, {"IncludeFilePackage", "true"}}});
+    Open();
+    EXPECT_FALSE(Find<QWidget>("optionsSection")->isVisible());
+    EXPECT_FALSE(Package()->isVisible());
+    Click(Ok());
+    ASSERT_NE(action_.GetRequest(), nullptr);
+    EXPECT_TRUE(action_.GetRequest()->GetPluginSettingsView().GetIncludeFilePackage());
+}
+
+struct PagesCase {
+    const char* what;
+    bool range;
+    const char* typed;
+    int mode;
+    const char* handed;
+};
+
+TEST_F(DialogTest, PageRangeIsHandedOverOnlyWhileRangeIsChecked) {
+    Register({"Pages", "Pages", kAdjustable});
+    const PagesCase cases[] = {
+        {"all pages", false, "1-5", 0, ""},
+        {"a range", true, "1-5,8,11-13", 1, "1-5,8,11-13"},
+        {"blanks and letters cannot be typed", true, "1 - 5a", 1, "1-5"},
+        {"an empty range", true, "", 1, ""},
+    };
+    for (const PagesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        auto* edit = Find<QLineEdit>("pageRangeEdit");
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_TRUE(Find<QRadioButton>("allPagesRadio")->isChecked());
+        Click(Find<QRadioButton>("rangePagesRadio"));
+        EXPECT_TRUE(edit->isEnabled());
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        if (!c.range) Click(Find<QRadioButton>("allPagesRadio"));
+        EXPECT_EQ(edit->isEnabled(), c.range);
+        Click(Ok());
+        EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+        ASSERT_NE(action_.GetRequest(), nullptr);
+        EXPECT_EQ(action_.GetRequest()->GetPageRangeMode(), c.mode);
+        EXPECT_EQ(action_.GetRequest()->GetPageRange().ToUtf8(), c.handed);
+    }
+}
+
+TEST_F(DialogTest, BookExportDisablesThePageControls) {
+    Register({"Book", "Book", kAdjustable});
+    ExportDialogOptions book = DocumentOptions();
+    book.Set(ExportDialogOptions::kEnablePageRange, false);
+    Open(book);
+    EXPECT_TRUE(Find<QRadioButton>("allPagesRadio")->isChecked());
+    for (const char* name : {"allPagesRadio", "rangePagesRadio", "pageRangeEdit"})
+        EXPECT_FALSE(Find<QWidget>(name)->isEnabled()) << name;
+    Click(Find<QRadioButton>("rangePagesRadio"));
+    EXPECT_TRUE(Find<QRadioButton>("allPagesRadio")->isChecked());
+}
+
+TEST_F(DialogTest, OptionsHideTheirControls) {
+    Register({"Opts", "Opts", kAdjustable});
+    const std::pair<int, const char*> cases[] = {
+        {ExportDialogOptions::kShowSlugArea, "slugAreaCheck"},
+        {ExportDialogOptions::kShowPrintSpreads, "printSpreadsCheck"},
+        {ExportDialogOptions::kShowBleedMark, "bleedMarkCheck"},
+        {ExportDialogOptions::kShowMarkWeight, "weightCombo"},
+        {ExportDialogOptions::kShowMarkWeight, "weightLabel"},
+        {ExportDialogOptions::kShowFilePackage, "includeFilePackageCheck"},
+    };
+    for (const auto& [key, name] : cases) {
+        SCOPED_TRACE(name);
+        ExportDialogOptions options = DocumentOptions();
+        options.Set(key, false);
+        Open(options);
+        QTest::mouseClick(Find<QWidget>(GQUICollapsibleFrame::kButtonName), Qt::LeftButton);
+        EXPECT_FALSE(Find<QWidget>(name)->isVisible());
+        Open(DocumentOptions());
+        QTest::mouseClick(Find<QWidget>(GQUICollapsibleFrame::kButtonName), Qt::LeftButton);
+        EXPECT_TRUE(Find<QWidget>(name)->isVisible());
+    }
+}
+
+TEST_F(DialogTest, OptionsStartCollapsedAndTheAdjustmentsReachTheJob) {
+    Register({"Adjust", "Adjust", {{"UserSettings", "true"}, {"BleedChoice", "BleedNotSet"}, {"Trim", "false"}}});
+    Open();
+    auto* section = Find<QWidget>("optionsSection");
+    auto* adjustments = Find<QWidget>("pdfSettingsAdjustments");
+    EXPECT_TRUE(section->isVisible());
+    EXPECT_FALSE(adjustments->isVisible());
+    const QSize collapsed = dialog_->size();
+    QTest::mouseClick(Find<QWidget>(GQUICollapsibleFrame::kButtonName), Qt::LeftButton);
+    EXPECT_TRUE(adjustments->isVisible());
+    EXPECT_GT(dialog_->size().height(), collapsed.height());
+
+    for (const char* name : {"bleedCheck", "cropCheck"}) Toggle(Find<QCheckBox>(name));
+    Click(Ok());
+    ASSERT_NE(action_.GetRequest(), nullptr);
+    const PluginSettingsView& view = action_.GetRequest()->GetPluginSettingsView();
+    EXPECT_EQ(view.GetBleedChoice(), PluginSettingsView::kBleedValueSet);
+    EXPECT_TRUE(view.GetTrim());
+    EXPECT_FALSE(view.GetIncludeFilePackage());
+    // The fake action failed: the tool showed its error.
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0], "Export to Connector error: nothing made in tests");
+}
+
+TEST_F(DialogTest, AltTurnsOkIntoRemoveWhichTakesTheConnectorOffTheList) {
+    Register({"Keep", "Keep", {}});
+    Register({"Drop", "Drop", {}});
+    GPreferences::Set(kUserModule, "CSPluginUI", "LastSelectedPDFSetting", GString::FromAscii("Drop"));
+    Open();
+    QTest::keyPress(dialog_.get(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Ok()->text(), QStringLiteral("Remove"));
+    EXPECT_EQ(dialog_->GetMode(), GCSPUSaveAsQuillaretPDFDialog::kRemoveMode);
+    Click(Ok());
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Keep"}));
+    ConnectorRecord record;
+    ASSERT_TRUE(ConnectorRegistry().GetRecord(GString::FromAscii("Drop"), record));
+    EXPECT_FALSE(record.IsPlugin);
+    EXPECT_EQ(action_.GetRequest(), nullptr);  // nothing exported
+
+    Click(Ok());  // the last one
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_EQ(Find<QLabel>("statusLabel")->text(), QStringLiteral("No PDF Settings found"));
+    EXPECT_FALSE(Ok()->isEnabled());
+    QTest::keyRelease(dialog_.get(), Qt::Key_Alt);
+    EXPECT_EQ(Ok()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog_->GetMode(), GCSPUSaveAsQuillaretPDFDialog::kNormalMode);
+    EXPECT_TRUE(dialog_->isVisible());
+}
+
+TEST_F(DialogTest, ClosingRemovesThePackageChoicesOfConnectorsNoLongerOffered) {
+    Register({"Stays", "Stays", kAdjustable});
+    GPreferences::Set(kUserModule, "0123gone", "IncludeFilePackageChecked", true);
+    GPreferences::Set(kUserModule, "Unrelated", "Other", GString::FromAscii("x"));
+    Open();
+    GString identifier;
+    ConnectorRecord record;
+    ASSERT_TRUE(ConnectorRegistry().GetRecord(GString::FromAscii("Stays"), record));
+    ASSERT_TRUE(ConnectorRegistry::GetSettingsIdentifier(record.ContextFilePath, identifier));
+    EXPECT_EQ(StoredPref("0123gone", "IncludeFilePackageChecked"), "true");
+    Click(Find<QPushButton>("cancelButton"));
+    EXPECT_EQ(StoredPref("0123gone", "IncludeFilePackageChecked"), "<missing>");
+    EXPECT_EQ(StoredPref(identifier.ToUtf8().c_str(), "IncludeFilePackageChecked"), "true");
+    EXPECT_EQ(StoredPref("CSPluginUI", "LastSelectedPDFSetting"), "Stays");
+    EXPECT_EQ(StoredPref("Unrelated", "Other"), "x");
+}
+
+TEST_F(DialogTest, LayoutAndTexts) {
+    Register({"Texts", "Texts", kAdjustable});
+    Open();
+    EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Export to Connector"));
+    EXPECT_EQ(Find<QLineEdit>("pageRangeEdit")->placeholderText(), QStringLiteral("e.g. 1-5,8,11-13"));
+    EXPECT_EQ(Package()->toolTip(), QStringLiteral("Check this option to deliver an InDesign file Package."));
+    EXPECT_EQ(Find<QLabel>("altHintLabel")->text(),
+              QStringLiteral("Hold down the \"Alt\" key to remove a Connector from the list."));
+    EXPECT_TRUE(dialog_->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(dialog_->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+}  // namespace
