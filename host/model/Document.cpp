@@ -131,7 +131,7 @@ QString ColorText(const QColor& c) { return c.alpha() == 255 ? c.name(QColor::He
 
 }  // namespace
 
-Document::Document() : name_(QStringLiteral("Untitled-%1").arg(++g_untitled)) {}
+Document::Document() : pages(1), name_(QStringLiteral("Untitled-%1").arg(++g_untitled)) {}
 
 Document Document::NewNamed(const QString& name) {
     --g_untitled;  // a named document takes no Untitled number

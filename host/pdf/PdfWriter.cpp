@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+// Only std::shared_ptr from qpdf: its old PointerHolder stays out.
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>

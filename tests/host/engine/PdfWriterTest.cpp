@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include "EngineTest.h"
+#include "host/model/Book.h"
+#include "host/model/Document.h"
+#include "host/pdf/PdfWriter.h"
+
+using namespace enginetest;
+using host::Document;
+using host::PdfExportSettings;
+
+namespace {
+
+Document Load(const QString& path) {
+    Document d;
+    QString error;
+    EXPECT_TRUE(d.Load(path, &error)) << error.toStdString();
+    return d;
+}
+
+// Writes the pages and fails the test on an error.
+void Export(const std::vector<host::PdfPart>& parts, const PdfExportSettings& s, const QString& out) {
+    NeedGui();
+    QString error;
+    ASSERT_TRUE(host::WritePdf(parts, s, "Proof", out, &error)) << error.toStdString();
+}
+
+// A facing document whose pages each say "page N".
+Document Numbered(int count) {
+    Document d;
+    d.pageSize = QSizeF(432, 648);
+    d.facingPages = true;
+    d.pages.clear();
+    for (int i = 0; i < count; ++i) {
+        host::Item text;
+        text.fontFamily = "DejaVu Sans";
+        text.fontStyle = "Book";
+        text.frame = QRectF(36, 36, 300, 40);
+        text.text = QStringLiteral("page%1marker").arg(i + 1);
+        d.pages.push_back(host::Page{{text}});
+    }
+    return d;
+}
+
+QString Text(const QString& pdf, int first = 0, int last = 0) {
+    QStringList args;
+    if (first) args << "-f" << QString::number(first) << "-l" << QString::number(last);
+    return Tool("pdftotext", args << pdf << "-");
+}
+
+}  // namespace
+
+TEST(PdfWriter, BoxesFollowTheBleedOnEachSideOfFacingPages) {
+    const Document d = Load(Sample("Brochure.lhd"));
+    PdfExportSettings s;
+    s.bleed = host::Edges{3, 4, 5, 6};
+    s.pdfVersion = "1.4";
+    const QString out = InFolder("boxes.pdf");
+    Export({{&d, {0, 1}}}, s, out);
+    const PdfInfo info = Info(out);
+    EXPECT_EQ(info.pages, 2);
+    EXPECT_EQ(info.version, "1.4");
+    EXPECT_EQ(info.title, "Proof");
+    ASSERT_EQ(info.boxes.size(), 2u);
+    // Page 1 is a right-hand page: inside on the left.
+    EXPECT_EQ(info.boxes[0].size, "623 x 799 pts");
+    EXPECT_EQ(info.boxes[0].media, "0.00 0.00 623.00 799.00");
+    EXPECT_EQ(info.boxes[0].trim, "5.00 4.00 617.00 796.00");
+    EXPECT_EQ(info.boxes[0].bleed, "0.00 0.00 623.00 799.00");
+    // Page 2 is a left-hand page: outside on the left.
+    EXPECT_EQ(info.boxes[1].trim, "6.00 4.00 618.00 796.00");
+    EXPECT_EQ(info.boxes[1].bleed, "0.00 0.00 623.00 799.00");
+}
+
+TEST(PdfWriter, PagesMakeRoomForBleedSlugAndMarks) {
+    const Document d = Load(Sample("Brochure.lhd"));  // bleed 9, slug 18 on every side
+    struct Case {
+        const char* what;
+        void (*set)(PdfExportSettings&);
+        const char *size, *trim, *bleed, *version;
+    };
+    const Case cases[] = {
+        {"no bleed, no marks", [](PdfExportSettings&) {}, "612 x 792 pts", "0.00 0.00 612.00 792.00", "0.00 0.00 612.00 792.00", "1.6"},
+        {"document bleed", [](PdfExportSettings& s) { s.useDocumentBleed = true; },
+         "630 x 810 pts", "9.00 9.00 621.00 801.00", "0.00 0.00 630.00 810.00", "1.6"},
+        {"crop marks outside the document bleed", [](PdfExportSettings& s) { s.useDocumentBleed = true; s.cropMarks = true; },
+         "666 x 846 pts", "27.00 27.00 639.00 819.00", "18.00 18.00 648.00 828.00", "1.6"},
+        {"marks at a larger offset", [](PdfExportSettings& s) { s.pageInfo = true; s.marksOffset = 20; s.pdfVersion = "1.7"; },
+         "688 x 868 pts", "38.00 38.00 650.00 830.00", "38.00 38.00 650.00 830.00", "1.7"},
+        {"slug beyond the bleed", [](PdfExportSettings& s) { s.useDocumentBleed = true; s.includeSlug = true; },
+         "648 x 828 pts", "18.00 18.00 630.00 810.00", "9.00 9.00 639.00 819.00", "1.6"},
+        {"slug and marks", [](PdfExportSettings& s) { s.useDocumentBleed = true; s.includeSlug = true; s.registrationMarks = true; },
+         "666 x 846 pts", "27.00 27.00 639.00 819.00", "18.00 18.00 648.00 828.00", "1.6"},
+    };
+    for (const Case& c : cases) {
+        PdfExportSettings s;
+        c.set(s);
+        const QString out = InFolder("room.pdf");
+        Export({{&d, {0}}}, s, out);
+        const PdfInfo info = Info(out);
+        ASSERT_EQ(info.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(info.boxes[0].size, c.size) << c.what;
+        EXPECT_EQ(info.boxes[0].trim, c.trim) << c.what;
+        EXPECT_EQ(info.boxes[0].bleed, c.bleed) << c.what;
+        EXPECT_EQ(info.version, c.version) << c.what;
+    }
+}
+
+TEST(PdfWriter, TextIsEmbeddedInTheOrderGivenWithThePageInfoLine) {
+    const Document d = Load(Sample("Brochure.lhd"));
+    PdfExportSettings s;
+    s.pageInfo = s.cropMarks = s.bleedMarks = s.registrationMarks = s.colorBars = true;
+    s.useDocumentBleed = true;
+    const QString out = InFolder("order.pdf");
+    Export({{&d, {1, 0}}}, s, out);
+
+    const QString all = Text(out);
+    ASSERT_GE(all.indexOf("Programme"), 0) << all.toStdString();
+    ASSERT_GE(all.indexOf("Harbour Lights"), 0) << all.toStdString();
+    EXPECT_LT(all.indexOf("Programme"), all.indexOf("Harbour Lights"));
+    EXPECT_TRUE(Text(out, 1, 1).simplified().contains("Brochure.lhd Page 2 " + QDate::currentDate().toString("yyyy-MM-dd")));
+    EXPECT_TRUE(Text(out, 2, 2).simplified().contains("Brochure.lhd Page 1 "));
+
+    const QStringList lines = Tool("pdffonts", {out}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    QStringList names;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList cells = line.simplified().split(' ');
+        ASSERT_GE(cells.size(), 6);
+        names << cells[0];
+        EXPECT_EQ(cells[cells.size() - 5], "yes") << line.toStdString();  // embedded
+    }
+    EXPECT_EQ(names.filter("DejaVuSans").size(), 1) << names.join(' ').toStdString();
+    EXPECT_EQ(names.filter("LiberationSerif").size(), 1) << names.join(' ').toStdString();
+}
+
+TEST(PdfWriter, SpreadsPutFacingPagesSideBySideOncePerSpread) {
+    const Document d = Numbered(3);
+    PdfExportSettings s;
+    s.spreads = true;
+    const QString out = InFolder("spreads.pdf");
+    Export({{&d, {0, 1, 2}}}, s, out);
+    PdfInfo info = Info(out);
+    ASSERT_EQ(info.pages, 2);
+    EXPECT_EQ(info.boxes[0].size, "432 x 648 pts");
+    EXPECT_EQ(info.boxes[1].size, "864 x 648 pts");
+    EXPECT_EQ(info.boxes[1].trim, "0.00 0.00 864.00 648.00");
+    EXPECT_TRUE(Text(out, 2, 2).contains("page2marker"));
+    EXPECT_TRUE(Text(out, 2, 2).contains("page3marker"));
+
+    // Asking for one page of a spread writes the spread.
+    Export({{&d, {2}}}, s, out);
+    info = Info(out);
+    ASSERT_EQ(info.pages, 1);
+    EXPECT_EQ(info.boxes[0].size, "864 x 648 pts");
+
+    s.spreads = false;
+    Export({{&d, {2, 1, 0}}}, s, out);
+    info = Info(out);
+    ASSERT_EQ(info.pages, 3);
+    EXPECT_TRUE(Text(out, 1, 1).contains("page3marker"));
+    EXPECT_TRUE(Text(out, 3, 3).contains("page1marker"));
+}
+
+TEST(PdfWriter, BookPartsFollowEachOtherInBookOrder) {
+    host::Book book;
+    ASSERT_TRUE(book.Load(Sample("Travels.lhb"), nullptr));
+    std::vector<Document> chapters;
+    for (const QString& path : book.Chapters()) chapters.push_back(Load(path));
+    std::vector<host::PdfPart> parts;
+    for (const Document& chapter : chapters) parts.push_back({&chapter, {0, 1}});
+    const QString out = InFolder("book.pdf");
+    Export(parts, PdfExportSettings(), out);
+    EXPECT_EQ(Info(out).pages, 6);
+    const QString text = Text(out);
+    const int one = text.indexOf("Chapter 1"), two = text.indexOf("Chapter 2"), three = text.indexOf("Chapter 3");
+    EXPECT_GE(one, 0);
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
+    EXPECT_TRUE(Text(out, 4, 4).contains("Text of chapter 2, page 2."));
+}
+
+TEST(PdfWriter, FailuresExplainAndLeaveAnEarlierFileAlone) {
+    NeedGui();
+    Document brochure = Load(Sample("Brochure.lhd"));
+    Document missing = brochure;
+    missing.pages[0].items[2].linkPath = InFolder("gone.png");
+    missing.pages[0].items[2].link = "gone.png";
+    Write(InFolder("broken.png"), "this is no image");
+    Document unreadable = brochure;
+    unreadable.pages[0].items[2].linkPath = InFolder("broken.png");
+    unreadable.pages[0].items[2].link = "broken.png";
+
+    struct Case {
+        const char* what;
+        std::vector<host::PdfPart> parts;
+        QString out;
+        const char* reason;
+    };
+    const QString out = InFolder("kept.pdf");
+    const Case cases[] = {
+        {"missing link", {{&missing, {0}}}, out, "gone.png is missing"},
+        {"unreadable image", {{&unreadable, {0}}}, out, "cannot read the image broken.png"},
+        {"no pages", {{&brochure, {}}}, out, "no pages"},
+        {"page past the end", {{&brochure, {0, 2}}}, out, "has no page 3"},
+        {"no folder", {{&brochure, {0}}}, InFolder("none/out.pdf"), "folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        Write(out, "previous");
+        QString error;
+        EXPECT_FALSE(host::WritePdf(c.parts, PdfExportSettings(), "T", c.out, &error)) << c.what;
+        EXPECT_TRUE(error.contains(c.reason)) << c.what << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains('\n'));
+        EXPECT_EQ(Read(out), "previous") << c.what;
+        EXPECT_EQ(QDir(Folder()).entryList({"*.pdf*", ".*pdf*"}, QDir::Files | QDir::Hidden), QStringList{"kept.pdf"}) << c.what;
+    }
+}
