@@ -1,0 +1,170 @@
+// The plug-in's own cost of one export, from the request to the hand-off, for a registry of
+// 1,000 Connectors: the job built for the chosen Connector (registry read, settings archive
+// read and extracted), the export request with its checks (export folder, PDF settings
+// extracted again), and the two jobs' texts. The host's rendering and the companion's wait
+// are left out: the PDF and package steps only name their files.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+
+#include "connector/ConnectorArchivePassword.h"
+#include "connector/ConnectorRegistry.h"
+#include "connector/ConnectorServices.h"
+#include "connector/JobHandOff.h"
+#include "export/GCPTConnectorSettings.h"
+#include "export/GCPTSaveAsTool.h"
+#include "foundation/GFileSystemBase.h"
+#include "platform/File.h"
+#include "platform/Process.h"
+#include "platform/System.h"
+#include "plugin/GIDCSPMessageKeys.h"
+#include "prefs/GPrefFileModule.h"
+#include "prefs/GPrefTextFormat.h"
+#include "prefs/GPreferences.h"
+#include "zip/ZipEntryWriter.h"
+
+namespace {
+
+constexpr int kConnectors = 1000;
+
+const std::string& Root() {
+    static const std::string root = [] {
+        const std::string tmp = platform::GetEnvironment("TMPDIR");
+        return (tmp.empty() ? "/tmp" : tmp) + "/bench_export." + std::to_string(platform::CurrentProcessId());
+    }();
+    return root;
+}
+
+// Home, config and temporary folder in a fresh folder; the plug-in's preference file as the
+// user module; 1,000 Connectors sharing one settings archive; answers the last one's name.
+GString MakeWorld() {
+    for (const char* sub : {"/home", "/config", "/tmp"}) std::filesystem::create_directories(Root() + sub);
+    platform::SetEnvironment("HOME", Root() + "/home");
+    platform::SetEnvironment("XDG_CONFIG_HOME", Root() + "/config");
+    platform::SetEnvironment("TMPDIR", Root() + "/tmp");
+    GFileSystemBase::RemoveAllSpecialPaths();
+    GPreferences::SetPrefModule(kUserModule, new GPrefFileModule(GPathName::FromUtf8(Root() + "/home/DovanixPlugins.pref"),
+                                                                  GEncoding::UTF16()), true);
+    RegisterPluginMessages();
+
+    // A job options file of a realistic size and the plug-in settings, encrypted.
+    std::string options = "<< /CompatibilityLevel 1.6 /ColorConversionStrategy /LeaveColorUnchanged\n";
+    while (options.size() < 40000) options += "  /Setting" + std::to_string(options.size()) + " true\n";
+    options += ">> setdistillerparams\n";
+    const GDict settings = {{GBuffer("UserSettings"), GString(u"true")}, {GBuffer("IncludeFilePackage"), GString(u"true")},
+                            {GBuffer("BleedChoice"), GString(u"BleedValueSet")}, {GBuffer("BleedTopValue"), GString(u"9")}};
+    const std::string project = GPrefTextFormat::WriteDocument({{GBuffer("PluginSettings"), settings}}, *GEncoding::UTF16()).Bytes();
+    const GPathName archive = GPathName::FromUtf8(Root() + "/home/ConnectorSettings.zip");
+    const std::string password = ConnectorArchivePassword::GetOrCreate().ToUtf8();
+    zipFile zip = zipOpen64(archive.ToUtf8().c_str(), APPEND_STATUS_CREATE);
+    Morvale::WriteZipEntry(zip, "Project/Project.prefs", project, password);
+    Morvale::WriteZipEntry(zip, "PrinterFiles/Print.joboptions", options, password);
+    zipClose(zip, nullptr);
+
+    const GPathName file = ConnectorRegistry::GetRegistryFilePath();
+    platform::CreateFolder(file.Parent(), true);
+    GPrefSharedFileModule module(file, GEncoding::UTF16());
+    for (int i = 0; i < kConnectors; ++i) {
+        GDict dict;
+        dict["ActorName"] = GString::FromAscii("Connector " + std::to_string(i));
+        dict["IsPlugin"] = GString(u"true");
+        dict["PDFSettings"] = GString(u"[High Quality Print]");
+        dict["ApplicationPath"] = ConnectorRegistry::GetCacheFolder().Child(std::to_string(637640 + i)).Child("app").GetNativeString();
+        dict["ContextFilePath"] = archive.GetNativeString();
+        module.Set("PrinterProcessorRegistry", GBuffer("KEY" + std::to_string(100000 + i)), GPrefTextFormat::DictBlockToText(dict));
+    }
+    module.SetDirty(true);
+    module.FlushPrefs();
+    return GString::FromAscii("Connector " + std::to_string(kConnectors - 1));
+}
+
+// The host's steps without the host: they only name their results.
+class NamingAction : public GCPTSaveAsAction {
+public:
+    bool ExportPDF(GCPTSaveAsProperties&, const GPathName& folder) override {
+        SetPDFPath(folder.Child("Letter.pdf"));
+        return true;
+    }
+    bool ExportPackage(const GPathName& folder) override {
+        SetPackagePath(folder.Child("Letter Folder"));
+        return true;
+    }
+};
+
+// Keeps the left-over list and the temporary folder from growing over the iterations.
+void Tidy(benchmark::State& state) {
+    state.PauseTiming();
+    if (GPrefModule* user = GPreferences::GetPrefModule(kUserModule)) user->RemoveGroup("SmartFileList");
+    for (const auto& e : std::filesystem::directory_iterator(Root() + "/tmp")) std::filesystem::remove_all(e.path());
+    state.ResumeTiming();
+}
+
+void BM_SelectConnector(benchmark::State& state) {
+    const GString name = MakeWorld();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GCPTConnectorSettings::BuildProperties(name));
+        Tidy(state);
+    }
+}
+
+void BM_ExportRequest(benchmark::State& state) {
+    const GString name = MakeWorld();
+    const auto job = GCPTConnectorSettings::BuildProperties(name);
+    NamingAction action;
+    for (auto _ : state) {
+        GSignalT<GCPTSaveAsProperties>::Send(GCPTSaveAsAction::kExportRequest, *job);
+        Tidy(state);
+    }
+}
+
+// The record's lookup alone: one read of the registry of 1,000.
+void BM_RegistryLookup(benchmark::State& state) {
+    const GString name = MakeWorld();
+    for (auto _ : state) {
+        ConnectorRecord record;
+        benchmark::DoNotOptimize(ConnectorServices::GetConnectorRecord(name, record));
+    }
+}
+
+void BM_JobTexts(benchmark::State& state) {
+    const GPathName folder = GPathName::FromUtf8("/tmp/user/Connector 999");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(JobHandOff::MakeJob(GString(u"Connector 999"), folder.Child("Letter.pdf")).ToPayload());
+        const GString package = GCPTSaveAsTool::PackageJobText(folder.Child("Letter Folder"), 637640);
+        benchmark::DoNotOptimize(JobHandOff::MakeJob(GString(u"Connector 999"), GPathName(package)).ToPayload());
+    }
+}
+
+// All of it, as the dialog's OK runs it; with the argument 0 no left-over list is kept
+// (no preference file written), to show what saving that list costs.
+void BM_OneExport(benchmark::State& state) {
+    const GString name = MakeWorld();
+    if (state.range(0) == 0) GPreferences::RemovePrefModule(kUserModule);
+    NamingAction action;
+    for (auto _ : state) {
+        auto job = GCPTConnectorSettings::BuildProperties(name);
+        GSignalT<GCPTSaveAsProperties>::Send(GCPTSaveAsAction::kExportRequest, *job);
+        benchmark::DoNotOptimize(JobHandOff::MakeJob(name, action.GetPDFPath()).ToPayload());
+        const GString package = GCPTSaveAsTool::PackageJobText(action.GetPackagePath(), job->GetCacheNumber());
+        benchmark::DoNotOptimize(JobHandOff::MakeJob(name, GPathName(package)).ToPayload());
+        Tidy(state);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SelectConnector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRequest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegistryLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneExport)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GPreferences::RemovePrefModule(kUserModule);
+    std::filesystem::remove_all(Root());
+}
