@@ -13,6 +13,7 @@
 #include "export/GCPTExportPaths.h"
 #include "export/GCPTSaveAsTool.h"
 #include "export/GIDCSPExportBookAction.h"
+#include "export/GIDCSPExportSupport.h"
 #include "export/GIDCSPSaveAsAction.h"
 #include "foundation/GFileSystemBase.h"
 #include "foundation/GStringPoolSupport.h"
@@ -20,6 +21,8 @@
 #include "host/Host.h"
 #include "host/model/Document.h"
 #include "host/sdk/Runtime.h"
+#include "hostsdk/HostOperations.h"
+#include "hostsdk/PDFExport.h"
 #include "platform/File.h"
 #include "platform/Process.h"
 #include "plugin/GIDCSPMessageKeys.h"
@@ -459,6 +462,68 @@ TEST_F(HostExport, ConnectorNamesStayInsideTheExportFolder) {
         EXPECT_TRUE(Contains(journal.back(), "\"connector\":\"" + name + "\"")) << "the job names the real Connector";
     }
     EXPECT_FALSE(platform::FileExists(user.Parent().Parent().Child("x")));
+}
+
+TEST_F(HostExport, PluginSettingsOnlyTurnJobOptionsOn) {
+    const GPathName options = mrvtest::TestFolder().Child("Spreads.joboptions");
+    mrvtest::WriteFile(options, "<< /ExportSpreads true /UseDocumentBleed true /BleedOffset [1 2 3 4] /AddColorBars true "
+                                "/MarksOffset 6 /MarksWeight 1 >> setdistillerparams");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> settings;
+        bool useDocBleed;
+        double bleed[4];
+        bool slug, spreads, crop, bleedMarks, registration, colorBars, pageInfo;
+        double offset, weight;
+    };
+    const Case cases[] = {
+        {"none", {}, true, {1, 2, 3, 4}, false, true, false, false, false, true, false, 6, 0.25},
+        {"bleed values",
+         {{"BleedChoice", "BleedValueSet"}, {"BleedTopValue", "9"}, {"BleedBottomValue", "3"}, {"BleedInsideValue", "0.5"}},
+         false, {9, 3, 0.5, 0}, false, true, false, false, false, true, false, 6, 0.25},
+        {"document bleed", {{"BleedChoice", "BleedUseDocSettingsSet"}, {"BleedTopValue", "9"}},
+         true, {1, 2, 3, 4}, false, true, false, false, false, true, false, 6, 0.25},
+        {"not set", {{"BleedChoice", "BleedNotSet"}, {"BleedTopValue", "9"}},
+         true, {1, 2, 3, 4}, false, true, false, false, false, true, false, 6, 0.25},
+        {"false never turns off", {{"PrintSpreads", "false"}, {"ColorBars", "false"}, {"MarkOffset", "0"}},
+         true, {1, 2, 3, 4}, false, true, false, false, false, true, false, 6, 0.25},
+        {"all on",
+         {{"BleedSlugArea", "true"}, {"Trim", "true"}, {"Bleed", "true"}, {"PrinterRegistration", "true"},
+          {"PageInfo", "true"}, {"MarkOffset", "2.5"}, {"MarkWeight", "MarkWeight050"}},
+         true, {1, 2, 3, 4}, true, true, true, true, true, true, true, 2.5, 0.5},
+        {"thin marks", {{"MarkWeight", "MarkWeight0125"}, {"Trim", "True"}},
+         true, {1, 2, 3, 4}, false, true, false, false, false, true, false, 6, 0.125},
+    };
+    for (const Case& c : cases) {
+        GCPTSaveAsProperties job(U("Proof"));
+        job.SetJobOptionsPath(options);
+        for (const auto& [key, value] : c.settings) job.GetSettingsModule().Set(PluginSettingsView::kGroup, key, U(value));
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdClass));
+        InterfacePtr<IPDFExportPrefs> prefs(command.get());
+        ASSERT_TRUE(prefs);
+        GStringKey code = 0;
+        ASSERT_TRUE(GIDCSPExportSupport::ApplyPDFSettings(job, prefs.get(), code)) << c.what;
+        EXPECT_EQ(code, 0u);
+        EXPECT_EQ(prefs->GetUseDocumentBleed(), c.useDocBleed) << c.what;
+        EXPECT_EQ((std::vector<double>{prefs->GetBleedTop(), prefs->GetBleedBottom(), prefs->GetBleedInside(), prefs->GetBleedOutside()}),
+                  (std::vector<double>{c.bleed[0], c.bleed[1], c.bleed[2], c.bleed[3]})) << c.what;
+        EXPECT_EQ((std::vector<bool>{prefs->GetIncludeSlug(), prefs->GetExportSpreads(), prefs->GetCropMarks(),
+                                     prefs->GetBleedMarks(), prefs->GetRegistrationMarks(), prefs->GetColorBars(),
+                                     prefs->GetPageInfo()}),
+                  (std::vector<bool>{c.slug, c.spreads, c.crop, c.bleedMarks, c.registration, c.colorBars, c.pageInfo}))
+            << c.what;
+        EXPECT_EQ(prefs->GetMarksOffset(), c.offset) << c.what;
+        EXPECT_EQ(prefs->GetMarksWeight(), c.weight) << c.what;
+    }
+    GCPTSaveAsProperties unread(U("Proof"));
+    unread.SetJobOptionsPath(mrvtest::TestFolder().Child("missing.joboptions"));
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdClass));
+    InterfacePtr<IPDFExportPrefs> prefs(command.get());
+    GStringKey code = 0;
+    EXPECT_FALSE(GIDCSPExportSupport::ApplyPDFSettings(unread, prefs.get(), code));
+    EXPECT_EQ(code, GIDCSPMessageKeys::kUnableToReadJobOptions);
+    EXPECT_FALSE(GIDCSPExportSupport::ApplyPDFSettings(unread, nullptr, code));
+    EXPECT_EQ(code, GIDCSPMessageKeys::kUnableToRetrievePDFExportPrefs);
 }
 
 }  // namespace
