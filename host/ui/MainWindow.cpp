@@ -154,7 +154,10 @@ void MainWindow::Refresh() {
         for (QAction* a : wanted)
             if (!actions().contains(a)) addAction(a);
     }
-    bookMenuButton_->setEnabled(!bookMenu_->actions().isEmpty());
+    // While a plug-in's modal window is up, the host's own menus wait.
+    const bool modal = !runtime_.ModalStates().empty();
+    menuBar()->setEnabled(!modal);
+    bookMenuButton_->setEnabled(!modal && !bookMenu_->actions().isEmpty());
 
     documentList_->clear();
     for (const sdk::DocumentBoss* doc : runtime_.Documents()) {

@@ -274,7 +274,9 @@ TEST_F(HostFixture, EveryFaultStrikesItsOperation) {
             QString error;
             ASSERT_TRUE(h->Open(hosttest::TestDir() + QStringLiteral("/book/Travels.lhb"), &error)) << error.toStdString();
             ASSERT_TRUE(h->Open(copy, &error));
-            if (faulted) ASSERT_TRUE(h->AddFault(QString::fromUtf8(c.fault), &error)) << error.toStdString();
+            if (faulted) {
+                ASSERT_TRUE(h->AddFault(QString::fromUtf8(c.fault), &error)) << error.toStdString();
+            }
             EXPECT_EQ(c.operation(*h), !faulted);
             EXPECT_TRUE(h->ReferenceLeaks().empty());
         }
