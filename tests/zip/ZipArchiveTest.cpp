@@ -170,9 +170,10 @@ TEST_F(ZipArchiveTest, ExtractsFilesAndFolders) {
         {"secret/s.txt", "hidden", kPassword},
         {"secret/stored.txt", "stored hidden", kPassword, Stored()},
         {"empty.txt", "", ""},
+        {std::string(255, 'n'), "the longest name there is", ""},
     })));
     Write(InTest("dest-existing"), "");
-    ASSERT_EQ(archive.StartIterate(), 7);
+    ASSERT_EQ(archive.StartIterate(), 8);
     while (!archive.AtEnd()) {
         const bool encrypted = archive.GetCurrentFileName().startsWith("secret/");
         EXPECT_TRUE(archive.ExtractCurrentFile(Dest(), encrypted ? Q(kPassword) : QString()))
@@ -186,6 +187,7 @@ TEST_F(ZipArchiveTest, ExtractsFilesAndFolders) {
     EXPECT_EQ(Read(DestFile("secret/s.txt")), "hidden");
     EXPECT_EQ(Read(DestFile("secret/stored.txt")), "stored hidden");
     EXPECT_TRUE(QFileInfo(Q(DestFile("empty.txt"))).isFile());
+    EXPECT_EQ(Read(DestFile(std::string(255, 'n'))), "the longest name there is");
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join("\n").toStdString();
 }
 

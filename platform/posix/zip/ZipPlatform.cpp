@@ -132,8 +132,8 @@ bool ZipTargetFolder::BeginFile(const QString& leaf) {
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_state->temp = "." + m_state->leaf + "." + QByteArray::number(qint64(::getpid())) + "." +
-                        QByteArray::number(attempt) + ".part";
+        // Short, so that a leaf as long as the system allows still has a temporary name.
+        m_state->temp = ".unzip-" + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(attempt) + ".part";
         // A fresh file: nothing that was at any name is opened, let alone written through.
         m_state->file = ::openat(m_state->folder, m_state->temp.constData(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

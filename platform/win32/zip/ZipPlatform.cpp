@@ -150,9 +150,8 @@ bool ZipTargetFolder::BeginFile(const QString& leaf) {
     const QFileInfo info(m_state->target);
     if (info.isDir() && !info.isSymLink()) return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_state->temp = m_state->folder + QStringLiteral("/.") + leaf + QLatin1Char('.') +
-                        QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
-                        QString::number(attempt) + QStringLiteral(".part");
+        m_state->temp = m_state->folder + QStringLiteral("/.unzip-") + QString::number(QCoreApplication::applicationPid()) +
+                        QLatin1Char('-') + QString::number(attempt) + QStringLiteral(".part");
         m_state->file.setFileName(m_state->temp);
         // A fresh file: nothing that was at any name is opened, let alone written through.
         if (m_state->file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return true;
