@@ -1,6 +1,7 @@
 #include "PdfWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 // Only std::shared_ptr from qpdf: its old PointerHolder stays out.
@@ -309,7 +310,9 @@ bool WritePdf(const std::vector<PdfPart>& parts, const PdfExportSettings& settin
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("layout-host"));
         const auto pageLayout = [](const OutputPage& p) {
-            return QPageLayout(QPageSize(p.media, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+            // Qt keeps whole points: round up so nothing is cut, the box pass sets the exact size.
+            const QSizeF whole(std::ceil(p.media.width()), std::ceil(p.media.height()));
+            return QPageLayout(QPageSize(whole, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
                                QMarginsF(0, 0, 0, 0));
         };
         writer.setPageLayout(pageLayout(pages.front()));

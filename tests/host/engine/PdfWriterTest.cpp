@@ -110,6 +110,24 @@ TEST(PdfWriter, PagesMakeRoomForBleedSlugAndMarks) {
     }
 }
 
+TEST(PdfWriter, FractionalPageSizesKeepExactBoxes) {
+    Document d = Numbered(1);
+    d.pageSize = QSizeF(595.28, 841.89);  // A4
+    PdfExportSettings s;
+    s.bleed = host::Edges{8.5, 8.5, 8.5, 8.5};
+    const QString out = InFolder("a4.pdf");
+    Export({{&d, {0}}}, s, out);
+    const PdfInfo info = Info(out);
+    ASSERT_EQ(info.boxes.size(), 1u);
+    EXPECT_EQ(info.boxes[0].size, "612.28 x 858.89 pts");
+    const QStringList media = info.boxes[0].media.split(' '), trim = info.boxes[0].trim.split(' ');
+    ASSERT_EQ(media.size(), 4);
+    ASSERT_EQ(trim.size(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(trim[i].toDouble() - media[i].toDouble(), i < 2 ? 8.5 : -8.5, 0.01) << i;
+    EXPECT_EQ(info.boxes[0].bleed, info.boxes[0].media);
+    EXPECT_TRUE(Text(out).contains("page1marker"));
+}
+
 TEST(PdfWriter, TextIsEmbeddedInTheOrderGivenWithThePageInfoLine) {
     const Document d = Load(Sample("Brochure.lhd"));
     PdfExportSettings s;
