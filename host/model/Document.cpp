@@ -18,6 +18,8 @@ const QString kExtension = QStringLiteral(".lhd");
 
 // Reads typed values out of JSON; the first failure keeps its message.
 struct Reader {
+    static constexpr double kMaxPageSide = Document::kMaxPageSide;
+
     QString error;
 
     bool Fail(const QString& where, const QString& what) {
@@ -75,6 +77,9 @@ struct Reader {
         double n[4];
         for (int i = 0; i < 4; ++i)
             if (!Number(a.at(i), where + QStringLiteral(".frame"), n[i])) return false;
+        for (double d : n)
+            if (!(d >= -kMaxPageSide * 10 && d <= kMaxPageSide * 10))
+                return Fail(where + QStringLiteral(".frame"), QStringLiteral("lies too far off the page"));
         if (n[2] < 0 || n[3] < 0) return Fail(where + QStringLiteral(".frame"), QStringLiteral("has a negative size"));
         out = QRectF(n[0], n[1], n[2], n[3]);
         return true;
@@ -118,7 +123,7 @@ struct Reader {
     }
 };
 
-QJsonArray EdgesArrayless(const QRectF& r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; }
+QJsonArray FrameArray(const QRectF& r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; }
 
 QJsonObject EdgesObject(const Edges& e) {
     return QJsonObject{{QStringLiteral("top"), e.top},
@@ -131,13 +136,12 @@ QString ColorText(const QColor& c) { return c.alpha() == 255 ? c.name(QColor::He
 
 }  // namespace
 
-Document::Document() : pages(1), name_(QStringLiteral("Untitled-%1").arg(++g_untitled)) {}
+Document::Document() : Document(QStringLiteral("Untitled-%1").arg(++g_untitled)) {}
+
+Document::Document(const QString& name) : pages(1), name_(name) {}
 
 Document Document::NewNamed(const QString& name) {
-    --g_untitled;  // a named document takes no Untitled number
-    Document document;
-    document.name_ = name.endsWith(kExtension) ? name.left(name.size() - kExtension.size()) : name;
-    return document;
+    return Document(name.endsWith(kExtension) ? name.left(name.size() - kExtension.size()) : name);
 }
 
 bool Document::Load(const QString& path, QString* error) {
@@ -256,7 +260,7 @@ QByteArray Document::ToJson() const {
         QJsonArray itemArray;
         for (const Item& item : page.items) {
             QJsonObject i;
-            i.insert(QStringLiteral("frame"), EdgesArrayless(item.frame));
+            i.insert(QStringLiteral("frame"), FrameArray(item.frame));
             if (item.hidden) i.insert(QStringLiteral("hidden"), true);
             switch (item.kind) {
             case Item::Kind::Text:

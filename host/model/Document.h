@@ -89,6 +89,8 @@ public:
     QStringList hyphenationExceptions;
 
 private:
+    explicit Document(const QString& name);
+
     QString filePath_, name_;
     bool modified_ = false;
 };

@@ -60,6 +60,7 @@ TEST(Document, BadFilesFailWithOneLineAndLeaveTheDocumentAlone) {
         {"items not a list", R"({"pageSize": [612, 792], "pages": [{"items": 3}]})", "page 1.items"},
         {"unknown item", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "circle", "frame": [0,0,1,1]}]}]})", "page 1 item 1.type"},
         {"short frame", R"({"pageSize": [612, 792], "pages": [{}, {"items": [{"type": "rect", "frame": [0,0,1]}]}]})", "page 2 item 1.frame"},
+        {"far-away frame", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "rect", "frame": [1e300,0,1,1]}]}]})", "too far off"},
         {"text without font", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "text", "frame": [0,0,1,1]}]}]})", "font"},
         {"bad colour", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "rect", "frame": [0,0,1,1], "fill": "#zz"}]}]})", "fill"},
         {"image without link", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "image", "frame": [0,0,1,1]}]}]})", "link"},
