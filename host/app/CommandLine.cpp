@@ -25,6 +25,14 @@ bool CloseDialog(bool accept, QString* error) {
     return true;
 }
 
+// Options that prepare the host: when they come first, they apply before the plug-ins load
+// and start (so a fault can meet a plug-in's startup).
+bool PreparesHost(const char* name) {
+    for (const char* setup : {"--headless", "--plugins", "--units", "--fail", "--check-references"})
+        if (qstrcmp(name, setup) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 const std::vector<CommandLine::Option>& CommandLine::Table() {
@@ -118,8 +126,6 @@ int CommandLine::Run(const QString& defaultPlugInFolder) {
     options.headless = headless_;
     options.plugins = plugInsGiven_ ? plugins_ : defaultPlugInFolder;
     host_ = std::make_unique<Host>(options);
-    for (const QString& problem : host_->LoadPlugIns())
-        std::fprintf(stderr, "layout-host: plug-in not loaded: %s\n", problem.toUtf8().constData());
     if (!headless_) host_->Window().show();
     QTimer::singleShot(0, this, &CommandLine::RunNext);
     const int code = qApp->exec();
@@ -129,8 +135,16 @@ int CommandLine::Run(const QString& defaultPlugInFolder) {
     return leaked ? 3 : finished_ ? exitCode_ : code;
 }
 
+void CommandLine::LoadPlugIns() {
+    if (plugInsLoaded_) return;
+    plugInsLoaded_ = true;
+    for (const QString& problem : host_->LoadPlugIns())
+        std::fprintf(stderr, "layout-host: plug-in not loaded: %s\n", problem.toUtf8().constData());
+}
+
 void CommandLine::RunNext() {
     if (finished_) return;
+    if (next_ >= steps_.size() || !PreparesHost(steps_[next_].option->name)) LoadPlugIns();
     if (next_ >= steps_.size()) {
         if (depth_ > 0) {
             if (!headless_) return;  // a person finishes the dialog

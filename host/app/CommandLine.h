@@ -54,12 +54,15 @@ private:
     };
     void RunNext();
     void Finish();
+    // Loads and starts the plug-ins once, before the first option that is not about the host's setup.
+    void LoadPlugIns();
 
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     bool headless_ = false;
     QString plugins_;
     bool plugInsGiven_ = false;
+    bool plugInsLoaded_ = false;
     std::unique_ptr<Host> host_;
     int depth_ = 0;         // menu performs in progress (modal dialogs open)
     bool waiting_ = false;  // the next step waits for the dialog to close

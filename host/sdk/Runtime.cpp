@@ -168,13 +168,18 @@ BookBoss* Runtime::OpenBookFile(const QString& path, QString* error) {
 void Runtime::SetActiveBook(BookBoss* book) {
     if (book == activeBook_) return;
     activeBook_ = book;
-    selected_.clear();  // the panel's selection belongs to the book it shows
     Changed();
 }
 
 void Runtime::SelectChapters(const std::set<int>& chapters) {
-    selected_ = chapters;
+    if (!activeBook_) return;
+    selected_[activeBook_] = chapters;
     Changed();
+}
+
+std::set<int> Runtime::SelectedChapters() const {
+    const auto it = selected_.find(activeBook_);
+    return it == selected_.end() ? std::set<int>() : it->second;
 }
 
 ActionEntry* Runtime::FindAction(ActionID id) {

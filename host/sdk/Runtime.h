@@ -88,9 +88,10 @@ public:
     const std::vector<BookBoss*>& Books() const { return books_; }
     BookBoss* ActiveBook() const { return activeBook_; }
     void SetActiveBook(BookBoss* book);
-    // The Book panel's selection of the active book: 0-based chapter indices.
+    // The Book panel's selection in the active book: 0-based chapter indices. Each book keeps
+    // its own, so making another book active for a while loses nothing.
     void SelectChapters(const std::set<int>& chapters);
-    const std::set<int>& SelectedChapters() const { return selected_; }
+    std::set<int> SelectedChapters() const;
 
     // The PDF settings that processing a set-PDF-preferences command made the session's.
     PdfExportSettings& SessionPdfSettings() { return sessionPdf_; }
@@ -158,7 +159,7 @@ private:
     std::vector<DocumentBoss*> documents_;
     std::vector<BookBoss*> books_;
     BookBoss* activeBook_ = nullptr;
-    std::set<int> selected_;
+    std::map<const BookBoss*, std::set<int>> selected_;
     PdfExportSettings sessionPdf_;
     std::vector<ActionEntry> actions_;
     struct Implementation {

@@ -90,7 +90,15 @@ public:
                      std::int32_t) override {
         ActionEntry* entry = runtime_.FindAction(action);
         if (!entry) return;  // a menu item needs its action first
-        entry->places.push_back({Text(menuPath), position});
+        const QString path = Text(menuPath);
+        for (ActionEntry::Place& place : entry->places) {
+            if (place.menuPath == path) {  // one item per menu: adding again moves it
+                place.position = position;
+                if (runtime_.onChanged) runtime_.onChanged();
+                return;
+            }
+        }
+        entry->places.push_back({path, position});
         if (runtime_.onChanged) runtime_.onChanged();
     }
 

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -81,13 +83,22 @@ void MainWindow::CreateBookPanel() {
     bookMenuButton_->setText(tr("Menu"));
     bookMenuButton_->setPopupMode(QToolButton::InstantPopup);
     bookMenuButton_->setMenu(bookMenu_);
+    bookChooser_ = new QComboBox;
+    bookChooser_->setObjectName(QStringLiteral("bookChooser"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(bookChooser_, 1);
+    top->addWidget(bookMenuButton_);
     auto* layout = new QVBoxLayout(body);
-    layout->addWidget(bookMenuButton_, 0, Qt::AlignRight);
+    layout->addLayout(top);
     layout->addWidget(chapterList_);
     dock->setWidget(body);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
     connect(chapterList_, &QListWidget::itemSelectionChanged, this, &MainWindow::OnChapterSelectionChanged);
+    // Several books can be open; the one chosen here is the active book the panel shows.
+    connect(bookChooser_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (index >= 0 && std::size_t(index) < runtime_.Books().size()) runtime_.SetActiveBook(runtime_.Books()[index]);
+    });
     connect(chapterList_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { bookMenu_->popup(chapterList_->viewport()->mapToGlobal(at)); });
 }
@@ -166,6 +177,11 @@ void MainWindow::Refresh() {
         documentList_->addItem(name);
     }
     const sdk::BookBoss* book = runtime_.ActiveBook();
+    bookChooser_->clear();
+    for (const sdk::BookBoss* b : runtime_.Books()) {
+        bookChooser_->addItem(b->Model().DisplayName());
+        if (b == book) bookChooser_->setCurrentIndex(bookChooser_->count() - 1);
+    }
     chapterList_->clear();
     if (book) {
         for (const QString& chapter : book->Model().Chapters()) chapterList_->addItem(QFileInfo(chapter).fileName());

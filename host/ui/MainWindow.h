@@ -8,6 +8,7 @@
 #include "hostsdk/PMTypes.h"
 
 class QAction;
+class QComboBox;
 class QListWidget;
 class QMenu;
 class QToolButton;
@@ -18,8 +19,9 @@ class Runtime;
 }
 
 // The host's main window: the File and Help menus, the list of open documents and the Book
-// panel (the active book's chapters with the panel's menu). Plug-in actions appear as
-// QActions at their positions with their shortcuts; state updates change them.
+// panel (the open books to choose the active one from, its chapters and the panel's menu).
+// Plug-in actions appear as QActions at their positions with their shortcuts; state updates
+// change them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ private:
     QMenu* helpMenu_;
     QMenu* bookMenu_;
     QListWidget* documentList_;
+    QComboBox* bookChooser_;
     QListWidget* chapterList_;
     QToolButton* bookMenuButton_;
     std::map<QString, QMenu*> extraMenus_;

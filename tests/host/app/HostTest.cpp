@@ -12,6 +12,7 @@
 
 #include "HostTestSupport.h"
 #include "host/Host.h"
+#include "host/sdk/Objects.h"
 #include "host/ui/MainWindow.h"
 #include "hostsdk/Books.h"
 #include "hostsdk/Documents.h"
@@ -86,6 +87,35 @@ TEST_F(HostFixture, ResourceMenuAndBookSelectionReachThePlugIn) {
     ASSERT_EQ(h->PerformMenu(QStringLiteral("Book/Test Book Export...")), host::Host::MenuResult::Performed);
     EXPECT_EQ(h->Alerts().back().text, QStringLiteral("book: 2 of 3 chapters selected"));
     EXPECT_TRUE(h->ReferenceLeaks().empty());
+}
+
+TEST_F(HostFixture, EachBookKeepsItsPanelSelection) {
+    auto h = MakeHost();
+    const QString other = hosttest::TestDir() + QStringLiteral("/Other.lhb");
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("{\"chapters\": [\"%1\"]}").arg(Sample("chapters/Chapter1.lhd")).toUtf8());
+    file.close();
+    QString error;
+    ASSERT_TRUE(h->Open(Sample("Travels.lhb"), &error));
+    ASSERT_TRUE(h->SelectChapters(QStringLiteral("1,3"), &error));
+    ASSERT_TRUE(h->Open(other, &error)) << error.toStdString();
+    EXPECT_TRUE(h->GetRuntime().SelectedChapters().empty());
+    InterfacePtr<IApplication> application(GetExecutionContextSession());
+    EXPECT_EQ(application->GetOpenBookCount(), 2);
+    host::sdk::BookBoss* travels = h->GetRuntime().Books().front();
+    IPMUnknown* travelsBook = travels->Find(kBookIID);
+    Utils<IBookUtils> panel;
+    UIDList none(GetDataBase(travelsBook));
+    EXPECT_EQ(panel->GetSelectedChapters(travelsBook, none), 3);
+    EXPECT_EQ(none.Length(), 0);  // the panel shows the other book
+    panel->SetActiveBook(travelsBook);
+    UIDList selected(GetDataBase(travelsBook));
+    EXPECT_EQ(panel->GetSelectedChapters(travelsBook, selected), 3);
+    ASSERT_EQ(selected.Length(), 2);
+    InterfacePtr<IBookContent> third(static_cast<IBookContent*>(GetDataBase(travelsBook)->Instantiate(selected.At(1), kBookContentIID)));
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(QString::fromStdU16String(third->GetFile().GetNativePath()).endsWith(QStringLiteral("Chapter3.lhd")));
 }
 
 TEST_F(HostFixture, ReferencesNotReleasedAreNamed) {

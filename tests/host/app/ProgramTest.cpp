@@ -43,6 +43,8 @@ TEST(LayoutHost, OptionsRunInOrderWithExitCodes) {
          0, "book: 2 of 3 chapters selected"},
         {"leak named", {"--headless", "--plugins", plugins, "--menu", "File/Leak Reference", "--check-references",
           "--quit"}, 3, "IFrontDocumentUtils (0x1D03E)"},
+        {"fault before the plug-ins start", {"--headless", "--plugins", plugins, "--fail", "iface:0xD204", "--open",
+          letter, "--menu", "File/Test Export Letter.lhd...", "--quit"}, 1, "no menu item"},
         {"dialog option without a dialog", {"--headless", "--plugins", plugins, "--accept"}, 1, "no dialog is open"},
         {"dialog left open", {"--headless", "--plugins", plugins, "--open", letter, "--menu",
           "File/Test Export Letter.lhd..."}, 1, "modal dialog open"},
