@@ -195,3 +195,12 @@ TEST(JobOptions, AFailingKeyLeavesEarlierKeysUnapplied) {
     EXPECT_FALSE(host::ReadJobOptions(InFolder("missing.joboptions"), s, &error));
     EXPECT_TRUE(error.contains("cannot open")) << error.toStdString();
 }
+
+TEST(JobOptions, TheSamplePresetReads) {
+    PdfExportSettings s;
+    QString error;
+    ASSERT_TRUE(host::ReadJobOptions(Sample("PressQuality.joboptions"), s, &error)) << error.toStdString();
+    EXPECT_EQ(s.pdfVersion, "1.4");
+    EXPECT_TRUE(s.useDocumentBleed && s.cropMarks && s.bleedMarks && s.registrationMarks && s.colorBars && s.pageInfo);
+    EXPECT_FALSE(s.spreads || s.includeSlug);
+}
