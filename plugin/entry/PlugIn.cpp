@@ -1,0 +1,87 @@
+// The plug-in library's entry: the exported GetPlugIn, the one plug-in object with its
+// resources (the host classes behind 0x198C00 and 0x198C03, the About menu entry) and the
+// two implementation records; at load the library keeps its own file path.
+#include "hostsdk/HostOperations.h"
+#include "hostsdk/IPlugIn.h"
+#include "platform/Paths.h"
+#include "plugin/actions/GIDCSPActionComponent.h"
+#include "plugin/entry/GIDCSPStartupShutdown.h"
+#include "plugin/shell/GIDCSPLayers.h"
+
+#ifndef MRV_VERSION
+#define MRV_VERSION "1.0.0"
+#endif
+
+namespace {
+
+template <class T>
+IPMUnknown* Create(IPMUnknown* boss) {
+    return new T(boss);
+}
+template <class T>
+void Destroy(IPMUnknown* object) {
+    delete static_cast<T*>(object);
+}
+
+const ImplementationRecord kImplementations[] = {
+    {GIDCSPActionComponent::kComponentImplementation, Create<GIDCSPActionComponent>, Destroy<GIDCSPActionComponent>,
+     sizeof(GIDCSPActionComponent)},
+    {GIDCSPStartupShutdown::kImplementation, Create<GIDCSPStartupShutdown>, Destroy<GIDCSPStartupShutdown>,
+     sizeof(GIDCSPStartupShutdown)},
+};
+
+const ClassDefinition kClasses[] = {
+    {GIDCSPActionComponent::kComponentClass, kActionComponentIID, GIDCSPActionComponent::kComponentImplementation},
+    {GIDCSPStartupShutdown::kClass, kStartupShutdownIID, GIDCSPStartupShutdown::kImplementation},
+};
+
+const MenuDefinition kMenus[] = {
+    {GIDCSPActionComponent::kComponentClass, GIDCSPActionComponent::kAboutAction,
+     "About Dovanix Export to Connector...", "KBSCE Help menu", "Main:&Help", 1.0},
+};
+
+const PlugInResources kResources = {"Dovanix Export to Connector", "Morvale", MRV_VERSION, kClasses,
+                                    std::size(kClasses), kMenus, std::size(kMenus)};
+
+class PlugIn : public IPlugIn {
+public:
+    bool CanLoad() const override { return true; }
+    bool HasUI() const override { return true; }
+    bool IsModelPlugIn() const override { return false; }
+    bool NeedsStartup() const override { return true; }
+
+    PluginID GetPluginID() const override { return id_; }
+    void SetPluginID(PluginID id) override { id_ = id; }
+    const WResourceAccess& GetResourceAccess() const override { return access_; }
+    void RegisterImplementations() override {
+        IObjectModel* model = GetObjectModelInstance();
+        if (!model) return;
+        for (const ImplementationRecord& r : kImplementations)
+            model->RegisterImplementation(r.id, r.create, r.destroy, r.size);
+    }
+
+    // The library's own file, as its resource file.
+    void KeepFile(const GPathName& file) { access_.SetFile(file.GetNativeString().Units()); }
+
+private:
+    PluginID id_ = 0;
+    WResourceAccess access_{&kResources};
+};
+
+PlugIn& ThePlugIn() {
+    static PlugIn plugIn;
+    return plugIn;
+}
+
+// The library's entry, run when the library is attached to the process: it keeps the file
+// the code was loaded from. Always succeeds.
+[[maybe_unused]] const bool kAttached = [] {
+    const GPathName file = platform::GetModuleFile();
+    ThePlugIn().KeepFile(file);
+    GIDCSPLayers::SetPlugInFile(file);
+    return true;
+}();
+
+}  // namespace
+
+PLUGIN_EXPORT IPlugIn* GetPlugIn() { return &ThePlugIn(); }
