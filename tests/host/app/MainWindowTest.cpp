@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,21 @@ TEST(MainWindow, BookPanelSelectionAndShortcutReachThePlugIn) {
     ASSERT_FALSE(h.Alerts().empty());
     EXPECT_EQ(h.Alerts().back().text, QStringLiteral("book: 2 of 3 chapters selected"));
     EXPECT_TRUE(h.ReferenceLeaks().empty());
+}
+
+TEST(MainWindow, HeadlessAnswersAnyMessageBoxWithItsDefault) {
+    hosttest::App();
+    host::Host h(host::Host::Options{});
+    const auto answer = QMessageBox::question(nullptr, QStringLiteral("Replace?"),
+                                              QStringLiteral("The file exists.\nReplace it?"),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    EXPECT_EQ(answer, QMessageBox::No);
+    ASSERT_EQ(h.Alerts().size(), 1u);
+    const host::sdk::Alert& alert = h.Alerts()[0];
+    EXPECT_EQ(alert.title, QStringLiteral("Replace?"));
+    EXPECT_EQ(alert.text, QStringLiteral("The file exists.\nReplace it?"));
+    ASSERT_GE(alert.answer, 1);
+    EXPECT_TRUE(alert.buttons.value(alert.answer - 1).contains(QStringLiteral("No")));
 }
 
 TEST(MainWindow, MenusWaitDuringAModalState) {
