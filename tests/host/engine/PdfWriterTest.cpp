@@ -128,6 +128,44 @@ TEST(PdfWriter, FractionalPageSizesKeepExactBoxes) {
     EXPECT_TRUE(Text(out).contains("page1marker"));
 }
 
+TEST(PdfWriter, EachMarkIsDrawnWhereItBelongs) {
+    const Document d = Load(Sample("Brochure.lhd"));  // bleed 9, so marks start 9 pt out and the media reaches 27 pt out
+    // Points (top-left, in points of the 666 x 846 page) that only one kind of mark covers.
+    const QPoint crop(27, 9), registration(333, 9), bleedMark(12, 18), blackBar(79, 9);
+    struct Case {
+        const char* what;
+        bool PdfExportSettings::*mark;
+        QPoint dark;
+    };
+    const Case cases[] = {
+        {"crop marks", &PdfExportSettings::cropMarks, crop},
+        {"registration marks", &PdfExportSettings::registrationMarks, registration},
+        {"bleed marks", &PdfExportSettings::bleedMarks, bleedMark},
+        {"colour bars", &PdfExportSettings::colorBars, blackBar},
+    };
+    for (const Case& c : cases) {
+        PdfExportSettings s;
+        s.useDocumentBleed = true;
+        s.marksWeight = 2;
+        s.*c.mark = true;
+        const QString out = InFolder("marks.pdf");
+        Export({{&d, {0}}}, s, out);
+        Tool("pdftoppm", {"-gray", "-r", "72", "-singlefile", out, InFolder("marks")});
+        const QByteArray pgm = Read(InFolder("marks.pgm"));
+        const QList<QByteArray> header = pgm.left(20).split('\n');
+        ASSERT_GE(header.size(), 3) << c.what;
+        ASSERT_EQ(header[1], "666 846") << c.what;
+        const int offset = header[0].size() + header[1].size() + header[2].size() + 3;
+        const auto gray = [&](QPoint p) { return static_cast<unsigned char>(pgm.at(offset + p.y() * 666 + p.x())); };
+        for (const QPoint& p : {crop, registration, bleedMark, blackBar}) {
+            if (p == c.dark)
+                EXPECT_LT(gray(p), 100) << c.what << " at " << p.x() << "," << p.y();
+            else
+                EXPECT_EQ(gray(p), 255) << c.what << " leaves " << p.x() << "," << p.y() << " blank";
+        }
+    }
+}
+
 TEST(PdfWriter, TextIsEmbeddedInTheOrderGivenWithThePageInfoLine) {
     const Document d = Load(Sample("Brochure.lhd"));
     PdfExportSettings s;
@@ -154,6 +192,14 @@ TEST(PdfWriter, TextIsEmbeddedInTheOrderGivenWithThePageInfoLine) {
     }
     EXPECT_EQ(names.filter("DejaVuSans").size(), 1) << names.join(' ').toStdString();
     EXPECT_EQ(names.filter("LiberationSerif").size(), 1) << names.join(' ').toStdString();
+
+    // The linked image is on the cover, now the second page, at its own size.
+    const QStringList images = Tool("pdfimages", {"-list", out}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 1) << images.join('\n').toStdString();
+    const QStringList cells = images[0].simplified().split(' ');
+    EXPECT_EQ(cells[0], "2");
+    EXPECT_EQ(cells[3], "48");
+    EXPECT_EQ(cells[4], "32");
 }
 
 TEST(PdfWriter, SpreadsPutFacingPagesSideBySideOncePerSpread) {
