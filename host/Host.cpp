@@ -58,14 +58,15 @@ Host::Host(Options options) : options_(std::move(options)) {
     plugIns_ = std::make_unique<sdk::PlugIns>();
     window_ = std::make_unique<MainWindow>(*runtime_);
     runtime_->onChanged = [w = window_.get()] { w->Refresh(); };
-    runtime_->showAlert = [w = window_.get()](const sdk::Alert& alert, int defaultButton, int) {
+    runtime_->showAlert = [w = window_.get()](const sdk::Alert& alert, int defaultButton, int cancelButton) {
         QMessageBox box(QMessageBox::NoIcon, alert.title, alert.text, QMessageBox::NoButton, w);
         QList<QPushButton*> buttons;
         for (const QString& text : alert.buttons) buttons << box.addButton(text, QMessageBox::AcceptRole);
         if (defaultButton >= 1 && defaultButton <= buttons.size()) box.setDefaultButton(buttons[defaultButton - 1]);
+        if (cancelButton >= 1 && cancelButton <= buttons.size()) box.setEscapeButton(buttons[cancelButton - 1]);
         box.exec();
         const int index = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
-        return index >= 0 ? index + 1 : defaultButton;
+        return index >= 0 ? index + 1 : cancelButton;
     };
     if (options_.headless) {
         watcher_ = std::make_unique<AlertWatcher>(*runtime_);

@@ -135,12 +135,14 @@ void Runtime::CloseDocument(DocumentBoss* document) {
 
 bool Runtime::SaveDocument(DocumentBoss* document, QString* error) {
     QString reason;
+    bool saved = false;
     if (faults_.Strikes(Faults::Kind::Save)) {
         reason = QStringLiteral("save: failure injected");
-    } else if (!document->Model().Save(QString(), &reason)) {
+    } else if (document->Model().Save(QString(), &reason)) {
+        saved = true;
+    } else {
         reason = QStringLiteral("save: ") + reason;
     }
-    const bool saved = reason.isEmpty();
     if (!saved) {
         Note(reason);
         if (error) *error = reason;
