@@ -11,8 +11,6 @@
 namespace GCPTExportPaths {
 namespace {
 
-constexpr std::size_t kMaxNameUnits = 100;
-
 QString ToQString(const GPathName& path) {
     const std::u16string& units = path.GetNativeString().Units();
     return QString::fromUtf16(units.data(), static_cast<int>(units.size()));
@@ -30,20 +28,6 @@ uint OwnOwnerId() {
 }
 
 }  // namespace
-
-GString SafeFolderName(const GString& name) {
-    std::u16string out;
-    for (char16_t c : name.Units()) {
-        if (out.size() >= kMaxNameUnits) break;
-        const bool refused = c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' ||
-                             c == u'"' || c == u'<' || c == u'>' || c == u'|';
-        out += refused ? u'_' : c;
-    }
-    // A cut may split a surrogate pair; drop its lone first half.
-    if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
-    if (out.find_first_not_of(u'.') == std::u16string::npos) out.assign(out.empty() ? 1 : out.size(), u'_');
-    return GString(std::move(out));
-}
 
 bool GetUserFolder(GPathName& folder) {
     folder = GFileSystemBase::GetSpecialPath(kTempPath).Child(SafeFolderName(platform::LogonName()));

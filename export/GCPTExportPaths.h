@@ -6,8 +6,8 @@
 namespace GCPTExportPaths {
 
 // A name that other programs wrote (a Connector's, the logon's) as one safe path component:
-// separators, characters the systems refuse in names and control characters become "_",
-// a name of dots only gets its dots replaced, and it is cut to at most 100 UTF-16 units.
+// separators, characters the systems refuse in names and control characters (C0, DEL, C1)
+// become "_", a name of dots only gets its dots replaced, and it is cut to 100 UTF-16 units.
 GString SafeFolderName(const GString& name);
 
 // The user's folder in the shared temporary folder: temp/<logon>. Made user-only when
