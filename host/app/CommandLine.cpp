@@ -197,7 +197,7 @@ QWidget* CommandLine::ModalDialog() {
     QElapsedTimer timer;
     timer.start();
     // A dialog opened by a menu item may still be on its way to the screen.
-    while (!QApplication::activeModalWidget() && timer.elapsed() < 5000) {
+    while (!QApplication::activeModalWidget() && timer.elapsed() < 2000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
     }
