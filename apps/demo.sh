@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# The end-to-end demonstration behind `./run demo`: a Connector is registered with the
-# companion application, the companion serves on the message bus, a file is handed over as
-# the plug-in does, and the sample Connector files it away. Everything happens in a fresh
-# folder below the build tree, with HOME and the config and temporary folders inside it.
+# The end-to-end demonstration behind `./run demo`: the whole job as a user sees it. The
+# companion application (Razuvad Edirovedi stand-in) registers a sample Connector whose
+# settings ask for crop marks and a 9 pt bleed and let the user adjust them, then serves on
+# the message bus. layout-host runs headless with the plug-in: it opens a sample document,
+# performs File > Export to Connector..., chooses the Connector's PDF settings, a page range
+# and "Include File Package", and accepts. What the Connector received is shown with
+# pdfinfo, then the journal; then the same for a sample book with two chapters selected in
+# the Book panel. Everything happens in a fresh folder below the build tree, with HOME and
+# the config and temporary folders inside it.
 set -euo pipefail
 BUILD=$(cd "${1:?usage: demo.sh BUILD_DIR}" && pwd)
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BIN=$BUILD/bin
+SAMPLES=$ROOT/host/samples
 DEMO=$(mktemp -d "$BUILD/demo.XXXXXX")
 export HOME=$DEMO XDG_CONFIG_HOME=$DEMO/.config TMPDIR=$DEMO/tmp
 # A bus of the demo's own, apart from any companion that runs for real on this machine.
 export MRV_IPC_NAMESPACE=mrvdemo.$$
+# English texts whatever the machine's locale (the German run below sets its own).
+export LANGUAGE= LC_ALL=C.UTF-8 LC_MESSAGES= LANG=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR"
 
 step() { printf '\n== %s\n' "$*"; }
@@ -17,17 +27,33 @@ SERVER=
 stop_server() {
   if [ -n "$SERVER" ]; then kill -TERM "$SERVER" 2>/dev/null || true; wait "$SERVER" 2>/dev/null || true; SERVER=; fi
 }
-trap stop_server EXIT
+cleanup() { stop_server; rm -f /dev/shm/"$MRV_IPC_NAMESPACE".* 2>/dev/null || true; }
+trap cleanup EXIT
 
-step "Register a Connector with the companion (its settings archive is encrypted)"
-printf '<< /ColorConversionStrategy /LeaveColorUnchanged >>\n' > "$DEMO/High Quality Print.joboptions"
-"$BIN/VidizevOvoziroriRiz" connector add "Proof Connector" \
-  --pdf-settings "[High Quality Print]" --joboptions "$DEMO/High Quality Print.joboptions"
+CONNECTOR="Proof Connector"
+PDF_SETTINGS="[Press Proof]"
+OUT="$HOME/Connector Output/$CONNECTOR"
+COMPANION_PREFS="$XDG_CONFIG_HOME/Morvale Prefs Folder/Razuvad Edirovedi"
+
+step "Register a Connector with the companion: crop marks and a 9 pt bleed, adjustable by the user"
+cat > "$DEMO/Press Proof.joboptions" <<'JOB'
+<<
+    /CompatibilityLevel 1.6
+    /OtherNamespaces [ <<
+        /UseDocumentBleed false
+        /BleedOffset [ 9 9 9 9 ]
+        /AddCropMarks true
+        /MarksOffset 6
+        /MarksWeight 0.25
+    >> ]
+>> setdistillerparams
+JOB
+# The plug-in settings the Connector was made with (the preference text format, UTF-16).
+printf '#BEGINPREFS\r\n\r\n"PluginSettings"\r\n#BEGINDICT\r\n"UserSettings" "true"\r\n"IncludeFilePackage" "false"\r\n"BleedChoice" "BleedValueSet"\r\n"BleedTopValue" "9"\r\n"BleedBottomValue" "9"\r\n"BleedInsideValue" "9"\r\n"BleedOutsideValue" "9"\r\n"Trim" "true"\r\n"MarkWeight" "MarkWeight025"\r\n"MarkOffset" "6"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n' \
+  | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$DEMO/Project.prefs"
+"$BIN/VidizevOvoziroriRiz" connector add "$CONNECTOR" --pdf-settings "$PDF_SETTINGS" \
+  --joboptions "$DEMO/Press Proof.joboptions" --plugin-settings "$DEMO/Project.prefs"
 "$BIN/VidizevOvoziroriRiz" connector list --offered
-
-REGISTRY="$XDG_CONFIG_HOME/Morvale Prefs Folder/Razuvad Edirovedi/MorvalePrinterProcessor.prefs"
-step "The registry file, as mrvprefs reads it (UTF-16, one dictionary block per Connector)"
-"$BIN/mrvprefs" dump "$REGISTRY"
 
 step "Start the companion's service on the message bus"
 "$BIN/VidizevOvoziroriRiz" serve --tick-ms 50 &
@@ -35,22 +61,62 @@ SERVER=$!
 for _ in $(seq 100); do "$BIN/mrvbus" status | grep -q "^$SERVER " && break; sleep 0.05; done
 "$BIN/mrvbus" status
 
-step "Hand an exported PDF to the Connector, as the plug-in does"
-printf '%%PDF-1.4\n%% exported by the demo\n' > "$DEMO/Brochure.pdf"
-"$BIN/VidizevOvoziroriRiz" send "$DEMO/Brochure.pdf" --connector "Proof Connector"
-echo "handed over"
+# Options that drive the dialog, when this layout-host has them; otherwise the dialog is
+# accepted with what it shows first.
+HELP=$("$BIN/layout-host" --help 2>&1 || true)
+has_option() { grep -q -- "^  $1 " <<<"$HELP"; }
+DIALOG=()
+if has_option --choose; then DIALOG+=(--choose "$PDF_SETTINGS"); else echo "(this layout-host has no --choose: the first PDF settings stay chosen)"; fi
+RANGE=()
+if has_option --range; then RANGE=(--range "2-3"); else echo "(this layout-host has no --range: all pages are exported)"; fi
+PACKAGE=()
+if has_option --package; then PACKAGE=(--package on); else echo "(this layout-host has no --package: the package follows the Connector's setting)"; fi
 
-step "Where the sample Connector put it"
-OUT="$HOME/Connector Output/Proof Connector"
-for _ in $(seq 100); do [ -e "$OUT/Brochure.pdf" ] && break; sleep 0.05; done
-find "$HOME/Connector Output" -type f
+# Waits for the Connector to file `name`; a file that never arrives is reported and fails
+# the demo at its end, after everything else has been shown.
+MISSED=0
+wait_for() {
+  for _ in $(seq 200); do [ -e "$OUT/$1" ] && return 0; sleep 0.05; done
+  echo "!! nothing named $1 arrived in $OUT" >&2; MISSED=1; return 1
+}
+show_pdf() {
+  local pdf=$1
+  echo "-- $(basename "$pdf")"
+  pdfinfo -box "$pdf" | grep -E '^(Pages|Page size|MediaBox|CropBox|BleedBox|TrimBox|PDF version)'
+}
+
+step "Export the sample document: File > Export to Connector..., pages 2-3, with its file package"
+"$BIN/layout-host" --headless --open "$SAMPLES/Brochure.lhd" \
+  --menu "File/Export to Connector..." "${DIALOG[@]}" "${RANGE[@]}" "${PACKAGE[@]}" --accept \
+  --check-references --quit
+step "What the Connector received for the document"
+wait_for "Brochure.pdf" && show_pdf "$OUT/Brochure.pdf"
+if [ -d "$OUT/Brochure Folder" ]; then
+  echo "-- the package folder"
+  (cd "$OUT" && find "Brochure Folder" | sort)
+fi
+
+step "Export the sample book: two chapters selected in the Book panel, Book > Export to Connector..."
+"$BIN/layout-host" --headless --open "$SAMPLES/Travels.lhb" --select-chapters 1,3 \
+  --menu "Book/Export to Connector..." "${DIALOG[@]}" "${PACKAGE[@]}" --accept \
+  --check-references --quit
+step "What the Connector received for the book"
+wait_for "Travels.pdf" && show_pdf "$OUT/Travels.pdf"
+if [ -d "$OUT/Travels Folder" ]; then
+  echo "-- the package folder"
+  (cd "$OUT" && find "Travels Folder" | sort)
+fi
 
 step "The companion's journal"
-cat "$XDG_CONFIG_HOME/Morvale Prefs Folder/Razuvad Edirovedi/JobJournal.jsonl"
+cat "$COMPANION_PREFS/JobJournal.jsonl" 2>/dev/null || echo "(no job yet)"
 
-step "Stop the service: it leaves the bus"
+step "Without the companion, in German: the export says to start the Connector by hand"
 stop_server
+LANG=de_DE.UTF-8 LC_ALL= "$BIN/layout-host" --headless --open "$SAMPLES/Letter.lhd" \
+  --menu "File/An Connector exportieren..." "${DIALOG[@]}" --accept --quit 2>&1 | grep -E '^alert' || true
+
+step "The companion has left the bus"
 "$BIN/mrvbus" status
-rm -f /dev/shm/"$MRV_IPC_NAMESPACE".* 2>/dev/null || true
 
 printf '\nThe demo files are in %s\n' "$DEMO"
+exit $MISSED
