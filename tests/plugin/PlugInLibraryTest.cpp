@@ -20,6 +20,7 @@
 #include "foundation/GFileSystemBase.h"
 #include "host/Host.h"
 #include "platform/System.h"
+#include "prefs/GPrefFileModule.h"
 
 namespace {
 
@@ -153,6 +154,14 @@ TEST_F(PlugInLibraryTest, GermanMenuDialogAndExportError) {
     EXPECT_EQ(host_->Alerts().back().text.toStdString(),
               "Der Connector kann nicht automatisch gestartet werden. Starten Sie den Connector manuell und "
               "versuchen Sie es erneut.");
+    // The choice was remembered in the plug-in's own preference file, saved in UTF-16 at the stop.
+    host_->Shutdown();
+    const GPathName prefs = PrefsFolder().Child("DovanixPlugins.pref");
+    const std::string bytes = mrvtest::ReadFile(prefs);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE"));
+    GPrefFileModule saved(prefs, GEncoding::UTF16());
+    EXPECT_EQ(saved.Get("CSPluginUI", "LastSelectedPDFSetting"), GString(u"Proof"));
 }
 
 }  // namespace
