@@ -37,11 +37,12 @@ void GQUIUnitSpinBox::SetUnitCode(int code) {
 
 void GQUIUnitSpinBox::ShowPoints() {
     showing_ = true;
-    // Inches and centimetres need finer steps than points to show 0.125 pt at all.
+    // Inches and centimetres need more decimals than points to show a fraction of a point;
+    // the text has to fit a narrow box.
     const bool fine = unit_ == kUnitInches || unit_ == kUnitCentimeters;
-    setDecimals(fine ? 4 : 3);
+    setDecimals(fine ? 3 : 2);
     setSingleStep(unit_ == kUnitPoints || unit_ == kUnitMillimeters ? 1 : (unit_ == kUnitPicas ? 0.5 : 0.1));
-    setSuffix(QLatin1Char(' ') + UnitSymbol(unit_));
+    setSuffix(UnitSymbol(unit_));
     setRange(GUnitSupport::PointsToUnit(minPoints_, unit_), GUnitSupport::PointsToUnit(maxPoints_, unit_));
     setValue(GUnitSupport::PointsToUnit(points_, unit_));
     showing_ = false;

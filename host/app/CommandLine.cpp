@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <cstdio>
+#include <functional>
 
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include "host/sdk/Faults.h"
+#include "host/ui/DialogDriver.h"
 #include "host/ui/MainWindow.h"
 
 namespace host {
@@ -20,9 +22,24 @@ bool CloseDialog(bool accept, QString* error) {
         *error = QStringLiteral("no dialog is open");
         return false;
     }
+    // A dialog with named OK and Cancel buttons is closed by clicking them, as a person would.
+    DialogDriver driver(dialog);
+    const char* button = accept ? "okButton" : "cancelButton";
+    if (dialog->findChild<QWidget*>(QLatin1String(button))) return accept ? driver.Accept(error) : driver.Cancel(error);
     if (accept) dialog->accept();
     else dialog->reject();
     return true;
+}
+
+// Runs `drive` on the modal dialog open now.
+bool Drive(const std::function<bool(DialogDriver&, QString*)>& drive, QString* error) {
+    QWidget* dialog = CommandLine::ModalDialog();
+    if (!dialog) {
+        *error = QStringLiteral("no dialog is open");
+        return false;
+    }
+    DialogDriver driver(dialog);
+    return drive(driver, error);
 }
 
 // Options that prepare the host: when they come first, they apply before the plug-ins load
@@ -70,7 +87,25 @@ const std::vector<CommandLine::Option>& CommandLine::Table() {
          [](CommandLine& line, const QStringList& a, QString* error) { return line.GetHost().AddFault(a[0], error); }},
         {"--menu", 1, false, "PATH: performs a menu item, such as \"File/Export to Connector...\"",
          [](CommandLine& line, const QStringList& a, QString* error) { return line.PerformMenu(a[0], error); }},
-        {"--accept", 0, true, "accepts the modal dialog open now",
+        {"--choose", 1, true, "TEXT: chooses the PDF settings entry with that text in the open dialog",
+         [](CommandLine&, const QStringList& a, QString* e) { return Drive([&](DialogDriver& d, QString* r) { return d.Choose(a[0], r); }, e); }},
+        {"--range", 1, true, "TEXT: checks \"Range:\" and types TEXT key by key",
+         [](CommandLine&, const QStringList& a, QString* e) { return Drive([&](DialogDriver& d, QString* r) { return d.Range(a[0], r); }, e); }},
+        {"--all-pages", 0, true, "checks \"All\" pages",
+         [](CommandLine&, const QStringList&, QString* e) { return Drive([](DialogDriver& d, QString* r) { return d.AllPages(r); }, e); }},
+        {"--package", 1, true, "on|off: \"Include File Package\"",
+         [](CommandLine&, const QStringList& a, QString* e) { return Drive([&](DialogDriver& d, QString* r) { return d.Package(a[0], r); }, e); }},
+        {"--option", 1, true, "NAME=VALUE: an adjustment under Options (bleed, bleed-amount, use-document-bleed, slug, "
+                              "spreads, all-marks, crop, bleed-marks, registration, color-bars, page-info =on|off; "
+                              "weight=0.125|0.25|0.50; bleed-amount and offset in points)",
+         [](CommandLine&, const QStringList& a, QString* e) { return Drive([&](DialogDriver& d, QString* r) { return d.Option(a[0], r); }, e); }},
+        {"--hold-alt", 0, true, "presses and holds the Alt key in the open dialog",
+         [](CommandLine&, const QStringList&, QString* e) { return Drive([](DialogDriver& d, QString* r) { return d.HoldAlt(r); }, e); }},
+        {"--release-alt", 0, true, "releases the Alt key",
+         [](CommandLine&, const QStringList&, QString* e) { return Drive([](DialogDriver& d, QString* r) { return d.ReleaseAlt(r); }, e); }},
+        {"--screenshot", 1, true, "FILE: a PNG of the open dialog as it is",
+         [](CommandLine&, const QStringList& a, QString* e) { return Drive([&](DialogDriver& d, QString* r) { return d.Screenshot(a[0], r); }, e); }},
+        {"--accept", 0, true, "accepts the modal dialog open now (clicks OK, or Remove while Alt is held)",
          [](CommandLine&, const QStringList&, QString* error) { return CloseDialog(true, error); }},
         {"--cancel", 0, true, "cancels the modal dialog open now",
          [](CommandLine&, const QStringList&, QString* error) { return CloseDialog(false, error); }},

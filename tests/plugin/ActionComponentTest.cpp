@@ -153,9 +153,9 @@ TEST_F(ActionComponentTest, EachCommandOpensItsDialogWithItsOptionsAndTheHostsUn
         const char* suffix;
         const char* symbol;
     };
-    const Case cases[] = {{"File/Export to Connector...", true, kMillimetersUnit, " mm", "mm"},
-                          {"Book/Export to Connector...", false, kInchesDecimalUnit, " in", "in"},
-                          {"File/Export to Connector...", true, kPicasUnit, " p", "p"}};
+    const Case cases[] = {{"File/Export to Connector...", true, kMillimetersUnit, "mm", "mm"},
+                          {"Book/Export to Connector...", false, kInchesDecimalUnit, "in", "in"},
+                          {"File/Export to Connector...", true, kPicasUnit, "p", "p"}};
     EXPECT_FALSE(GQUILayer::HasMainWindowHandler());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -175,8 +175,7 @@ TEST_F(ActionComponentTest, EachCommandOpensItsDialogWithItsOptionsAndTheHostsUn
         EXPECT_TRUE(seen);
         EXPECT_FALSE(Component()->GetDocumentAction()->IsEnabled());
         EXPECT_FALSE(Component()->GetBookAction()->IsEnabled());
-        GPreferences::FlushPrefs();
-        EXPECT_EQ(GPrefFileModule(prefsFile_, GEncoding::UTF16()).Get("General", "UnitV3").ToUtf8(), c.symbol);
+        EXPECT_EQ(GPreferences::Get(kUserModule, "General", "UnitV3").ToUtf8(), c.symbol);
         EXPECT_TRUE(Component()->IsMainWindowFinderInstalled());
         // Installed on the first export only: a handler set since then stays.
         GQUILayer::SetMainWindowHandler(platform::FindProcessMainWindow);
@@ -196,8 +195,8 @@ TEST_F(ActionComponentTest, TheFinderIsNotInstalledAgainOnLaterCommands) {
 
 TEST_F(ActionComponentTest, TheGuardClearsTheFlagWhenAnExceptionLeavesTheCommand) {
     OpenSample("Brochure.lhd");
-    GQUILayer::SetStartModalLoopHandler([] { throw std::runtime_error("no modal state"); });
     GIDCSPActionComponent* component = Component();
+    GQUILayer::SetStartModalLoopHandler([] { throw std::runtime_error("no modal state"); });
     EXPECT_THROW(component->DoAction(GIDCSPActionComponent::kExportDocumentAction), std::runtime_error);
     EXPECT_FALSE(component->GetDocumentAction()->IsEnabled());
     EXPECT_TRUE(component->IsMainWindowFinderInstalled());

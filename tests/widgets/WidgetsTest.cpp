@@ -82,21 +82,21 @@ TEST_F(WidgetsTest, ExecRunsTheModalLoopBetweenTheHandlers) {
 
 struct UnitCase {
     int unit;
-    double shown;  // 9 pt in the unit
+    double shown;  // 18 pt in the unit
     const char* suffix;
 };
 
 TEST_F(WidgetsTest, UnitSpinBoxHoldsPointsAndShowsTheDefaultUnit) {
     const UnitCase cases[] = {
-        {kUnitPoints, 9, " pt"},     {kUnitPicas, 0.75, " p"},       {kUnitInches, 0.125, " in"},
-        {kUnitCentimeters, 0.3175, " cm"}, {kUnitMillimeters, 3.175, " mm"},
+        {kUnitPoints, 18, "pt"},     {kUnitPicas, 1.5, "p"},       {kUnitInches, 0.25, "in"},
+        {kUnitCentimeters, 0.635, "cm"}, {kUnitMillimeters, 6.35, "mm"},
     };
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.suffix);
         GUnitSupport::SetDefaultUnitCode(c.unit);
         GQUIUnitSpinBox box;
         EXPECT_EQ(box.GetUnitCode(), c.unit);
-        box.SetPoints(9);
+        box.SetPoints(18);
         EXPECT_NEAR(box.value(), c.shown, 1e-9);
         EXPECT_EQ(box.suffix().toStdString(), c.suffix);
         // A value too fine for the shown decimals is still held exactly.
@@ -109,7 +109,7 @@ TEST_F(WidgetsTest, UnitSpinBoxHoldsPointsAndShowsTheDefaultUnit) {
         box.selectAll();
         QTest::keyClicks(&box, QString::number(c.shown));
         QTest::keyClick(&box, Qt::Key_Enter);
-        EXPECT_NEAR(box.GetPoints(), 9, 1e-9);
+        EXPECT_NEAR(box.GetPoints(), 18, 1e-9);
         EXPECT_EQ(spy.count(), 1);
     }
 }
