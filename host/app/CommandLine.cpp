@@ -103,8 +103,11 @@ const std::vector<CommandLine::Option>& CommandLine::Table() {
          [](CommandLine&, const QStringList&, QString* e) { return Drive([](DialogDriver& d, QString* r) { return d.HoldAlt(r); }, e); }},
         {"--release-alt", 0, true, "releases the Alt key",
          [](CommandLine&, const QStringList&, QString* e) { return Drive([](DialogDriver& d, QString* r) { return d.ReleaseAlt(r); }, e); }},
-        {"--screenshot", 1, true, "FILE: a PNG of the open dialog as it is",
-         [](CommandLine&, const QStringList& a, QString* e) { return Drive([&](DialogDriver& d, QString* r) { return d.Screenshot(a[0], r); }, e); }},
+        {"--screenshot", 1, true, "FILE: a PNG of the open dialog as it is, or of the host's window when none is open",
+         [](CommandLine& line, const QStringList& a, QString* e) {
+             QWidget* dialog = CommandLine::ModalDialog();
+             return DialogDriver(dialog ? dialog : &line.GetHost().Window()).Screenshot(a[0], e);
+         }},
         {"--accept", 0, true, "accepts the modal dialog open now (clicks OK, or Remove while Alt is held)",
          [](CommandLine&, const QStringList&, QString* error) { return CloseDialog(true, error); }},
         {"--cancel", 0, true, "cancels the modal dialog open now",
