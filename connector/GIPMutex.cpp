@@ -15,11 +15,7 @@ GIPMutexBase::~GIPMutexBase() {
 }
 
 void GIPMutexBase::Lock() {
-    try {
-        imp_->Lock();
-    } catch (const GException& e) {
-        throw GSimpleException(kErrMutexLock, e.what());
-    }
+    imp_->Lock();
     locked_ = true;
 }
 

@@ -15,10 +15,10 @@ public:
     GIPMutexBase& operator=(const GIPMutexBase&) = delete;
     ~GIPMutexBase();
 
-    // Throws 40202 when the wait fails.
+    // Throws 2450 with the system's text when the wait fails.
     void Lock();
     bool TryToLock(int seconds);
-    // Throws 40203 when the mutex is not held or can't be released.
+    // Throws 40203 when the mutex is not held, 2450 when the system can't release it.
     void Unlock();
     bool IsLocked() const { return locked_; }
     // While locked: see platform::PIPMutex::RemoveName.

@@ -84,18 +84,16 @@ bool GPPIPCRegistry::HasEntry(std::uint32_t process, std::uint32_t registration)
 }
 
 std::uint32_t GPPIPCRegistry::Register(std::uint32_t process, const std::function<bool(std::uint32_t)>& isDead,
-                                       std::vector<Entry>& removed) {
+                                       std::vector<Entry>& removed, const std::function<void(std::uint32_t)>& prepare) {
     GSharedMemoryLocker locker(*block_);
     Registry registry = Load();
-    if (isDead) {
-        auto& entries = registry.entries;
-        for (auto it = entries.begin(); it != entries.end();) {
-            if (it->process != process && isDead(it->process)) {
-                removed.push_back(*it);
-                it = entries.erase(it);
-            } else {
-                ++it;
-            }
+    auto& entries = registry.entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->process == process || (isDead && isDead(it->process))) {
+            removed.push_back(*it);
+            it = entries.erase(it);
+        } else {
+            ++it;
         }
     }
     if (registry.entries.size() >= kMaxEntries) {
@@ -107,9 +105,20 @@ std::uint32_t GPPIPCRegistry::Register(std::uint32_t process, const std::functio
     std::uint32_t id = 0;
     for (;;) {
         id = static_cast<std::uint32_t>(random());
-        const bool used = std::any_of(registry.entries.begin(), registry.entries.end(),
-                                      [&](const Entry& e) { return e.registration == id; });
+        // Nor by a removed one: its queue is about to be removed by name.
+        auto same = [&](const Entry& e) { return e.registration == id; };
+        const bool used = std::any_of(entries.begin(), entries.end(), same) ||
+                          std::any_of(removed.begin(), removed.end(), same);
         if (!used) break;
+    }
+    if (prepare) {
+        try {
+            prepare(id);
+        } catch (...) {
+            // The removals and the seed stand, so that the next try draws another identifier.
+            Store(registry);
+            throw;
+        }
     }
     registry.entries.push_back({process, id, 0});
     Store(registry);
@@ -156,10 +165,15 @@ void GPPIPCQueue::Remove(const GString& nameSpace, std::uint32_t process, std::u
     GSharedMemoryBase::Remove(nameSpace, GetID(process, registration));
 }
 
-GPPIPCQueue::GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration) {
-    bool created = false;
-    block_ = std::make_unique<GSharedMemoryBase>(nameSpace, GetID(process, registration), kQueueLength, created,
-                                                 InitQueue);
+GPPIPCQueue::GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration, bool create) {
+    if (create) {
+        bool created = false;
+        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, GetID(process, registration), kQueueLength, created,
+                                                     InitQueue);
+    } else {
+        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, GetID(process, registration));
+        if (block_->GetLength() != kQueueLength) throw GSimpleException(kErrShMemSize);
+    }
 }
 
 Queue GPPIPCQueue::Load() {

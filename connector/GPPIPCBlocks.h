@@ -23,10 +23,15 @@ public:
     std::vector<std::uint32_t> GetRegistrations(std::uint32_t process);
     bool HasEntry(std::uint32_t process, std::uint32_t registration);
     // Adds an entry for the process with a new registration identifier drawn from the
-    // seed. Before that, entries of processes for which `isDead` answers true are removed
-    // and returned in `removed`. Throws 40171 when the registry is full.
+    // seed. Before that, the entries already under the process's id (left by an ended
+    // process whose id it now has) and those of processes for which `isDead` answers true
+    // are removed and returned in `removed`. `prepare` runs with the new identifier under
+    // the registry's lock before the entry is stored, so that nobody sees the entry before
+    // what it prepares (the owner's queue); when it throws, the entry is not stored.
+    // Throws 40171 when the registry is full.
     std::uint32_t Register(std::uint32_t process, const std::function<bool(std::uint32_t)>& isDead,
-                           std::vector<GPPIPCFormat::Entry>& removed);
+                           std::vector<GPPIPCFormat::Entry>& removed,
+                           const std::function<void(std::uint32_t)>& prepare = {});
     // Removes one entry, or every entry of a process; returns the removed entries.
     std::vector<GPPIPCFormat::Entry> Remove(std::uint32_t process, std::uint32_t registration);
     std::vector<GPPIPCFormat::Entry> RemoveProcess(std::uint32_t process);
@@ -43,8 +48,9 @@ private:
 // The message queue of one registration.
 class GPPIPCQueue {
 public:
-    // Opens the queue, creating it empty when missing.
-    GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration);
+    // Opens the queue, creating it empty when missing and `create` is set. Throws 40165 when
+    // it is missing otherwise, 40168 when the block there has another size than a queue.
+    GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration, bool create = true);
 
     // "P" + process + "MQ" + registration.
     static GShMemID GetID(std::uint32_t process, std::uint32_t registration);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "foundation/GException.h"
@@ -16,9 +17,9 @@ namespace {
 GPPIPCManager* gManager = nullptr;
 int gStarts = 0;
 
-constexpr int kWaitBudgetMs = 3000;
-constexpr int kPollMs = 300;
 constexpr int kRegisterPollMs = 100;
+// Tries at a registration whose queue can't be made (a block of another size has its name).
+constexpr int kJoinAttempts = 4;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -95,10 +96,9 @@ GPPIPCManager::GPPIPCManager(bool testRegistry)
 
 GPPIPCManager::~GPPIPCManager() {
     try {
-        Tick();
+        Deliver();
     } catch (const GException&) {
     }
-    GReceiver::UnSubscribe(kIdleTickMessage);
     Leave();
     for (auto& [message, receivers] : subscriptions_) {
         for (GPPIPCReceiver* receiver : receivers) {
@@ -140,16 +140,16 @@ GPPIPCManager::Location GPPIPCManager::Locate(std::uint32_t process) {
 
 bool GPPIPCManager::QueuesOpen(GPPIPCRegistry& registry, const std::vector<std::uint32_t>& registrations,
                                std::uint32_t process) {
-    bool open = true;
-    for (auto it = registrations.rbegin(); it != registrations.rend() && open; ++it) {
+    // Open only: an owner makes its queue before its entry, so a missing queue is a stale
+    // entry, and asking must leave nothing behind.
+    for (auto it = registrations.rbegin(); it != registrations.rend(); ++it) {
         try {
-            GPPIPCQueue(registry.GetNamespace(), process, *it);
+            GPPIPCQueue(registry.GetNamespace(), process, *it, false);
         } catch (const GException&) {
-            open = false;
+            return false;
         }
-        DropIfOrphan(registry, process, *it);
     }
-    return open;
+    return true;
 }
 
 int GPPIPCManager::GetProcessState(std::uint32_t process) {
@@ -184,11 +184,19 @@ GPPIPCRegistry& GPPIPCManager::RegistryFor(int session) {
 }
 
 bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const GBuffer& payload) {
-    for (int budget = kWaitBudgetMs; budget >= 0; budget -= kPollMs) {
-        if (!queue.Contains(message, payload)) return true;
-        Sleep(kPollMs);
+    // Short looks first: a receiver that ticks often is seen within a few milliseconds,
+    // while a slow one costs a look every few tens of milliseconds.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(poll_.budgetMs);
+    Clock::duration delay = std::chrono::milliseconds(poll_.firstMs);
+    const Clock::duration cap = std::chrono::milliseconds(poll_.capMs);
+    while (queue.Contains(message, payload)) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return false;
+        std::this_thread::sleep_for(std::min(delay, deadline - now));
+        delay = std::min(delay * 2, cap);
     }
-    return !queue.Contains(message, payload);
+    return true;
 }
 
 void GPPIPCManager::DropIfOrphan(GPPIPCRegistry& registry, std::uint32_t process, std::uint32_t registration) noexcept {
@@ -301,44 +309,70 @@ void GPPIPCManager::UnSubscribe(std::uint32_t message, GPPIPCReceiver* receiver)
     auto& own = receiver->messages_;
     own.erase(std::remove(own.begin(), own.end(), message), own.end());
     if (receivers.empty()) subscriptions_.erase(it);
-    if (subscriptions_.empty()) {
-        GReceiver::UnSubscribe(kIdleTickMessage);
-        Leave();
+    // Nobody is left to hand queued messages to: they stay untaken, so their senders know.
+    if (subscriptions_.empty()) Unregister(false);
+}
+
+void GPPIPCManager::Join(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own) {
+    const GString& nameSpace = registry.GetNamespace();
+    for (int attempt = 1;; ++attempt) {
+        std::vector<Entry> removed;
+        std::uint32_t id = 0;
+        try {
+            // The queue is made before the entry stands: whoever sees the entry finds the queue.
+            id = registry.Register(
+                self_, [this](std::uint32_t p) { return IsDead(p); }, removed, [&](std::uint32_t chosen) {
+                    id = chosen;
+                    own = std::make_unique<GPPIPCQueue>(nameSpace, self_, chosen);
+                });
+        } catch (const GException& e) {
+            RemoveQueues(nameSpace, removed);
+            if (e.GetCode() != kErrShMemSize || id == 0 || attempt == kJoinAttempts) throw;
+            std::cerr << "message bus: the block " << GPPIPCQueue::GetID(self_, id).Bytes()
+                      << " has another size than a queue; registering with another one\n";
+            continue;
+        }
+        RemoveQueues(nameSpace, removed);
+        registration = id;
+        return;
     }
 }
 
-void GPPIPCManager::RegisterGlobal() {
-    std::vector<Entry> removed;
-    globalRegistration_ = globalRegistry_->Register(self_, [this](std::uint32_t p) { return IsDead(p); }, removed);
-    RemoveQueues(globalRegistry_->GetNamespace(), removed);
-    globalQueue_ = std::make_unique<GPPIPCQueue>(globalRegistry_->GetNamespace(), self_, globalRegistration_);
-}
-
 void GPPIPCManager::Register() {
-    if (globalRegistry_) RegisterGlobal();
-    std::vector<Entry> removed;
-    sessionRegistration_ = sessionRegistry_->Register(self_, [this](std::uint32_t p) { return IsDead(p); }, removed);
-    RemoveQueues(sessionRegistry_->GetNamespace(), removed);
-    sessionQueue_ = std::make_unique<GPPIPCQueue>(sessionRegistry_->GetNamespace(), self_, sessionRegistration_);
+    if (globalRegistry_) Join(*globalRegistry_, globalRegistration_, globalQueue_);
+    Join(*sessionRegistry_, sessionRegistration_, sessionQueue_);
     GReceiver::Subscribe(kIdleTickMessage);
 }
 
-void GPPIPCManager::Leave() {
-    // Entries first, so that no sender picks the queues again once they are gone.
-    auto leave = [this](GPPIPCRegistry* registry, std::uint32_t& registration) {
+std::vector<GPPIPCFormat::Message> GPPIPCManager::Unregister(bool drain) {
+    std::vector<GPPIPCFormat::Message> left;
+    // Entries first, so that no sender picks the queues again once they are read or gone.
+    auto leave = [&](GPPIPCRegistry* registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own) {
         if (!registry || registration == 0) return;
         try {
-            RemoveQueues(registry->GetNamespace(), registry->Remove(self_, registration));
+            registry->Remove(self_, registration);
+        } catch (const GException&) {
+        }
+        if (drain && own) {
+            try {
+                for (GPPIPCFormat::Message& m : own->Drain()) left.push_back(std::move(m));
+            } catch (const GException&) {
+            }
+        }
+        try {
             GPPIPCQueue::Remove(registry->GetNamespace(), self_, registration);
         } catch (const GException&) {
         }
         registration = 0;
+        own.reset();
     };
-    leave(globalRegistry_.get(), globalRegistration_);
-    leave(sessionRegistry_.get(), sessionRegistration_);
-    globalQueue_.reset();
-    sessionQueue_.reset();
+    leave(globalRegistry_.get(), globalRegistration_, globalQueue_);
+    leave(sessionRegistry_.get(), sessionRegistration_, sessionQueue_);
+    GReceiver::UnSubscribe(kIdleTickMessage);
+    return left;
 }
+
+void GPPIPCManager::Leave() { Dispatch(Unregister(true)); }
 
 void GPPIPCManager::RemoveQueues(const GString& nameSpace, const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
@@ -394,10 +428,29 @@ void GPPIPCManager::Deliver() {
     CleanUpDead();
 }
 
-void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t registration) {
+void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registration,
+                                std::unique_ptr<GPPIPCQueue>& own) {
     if (registration == 0 || !registry.HasEntry(self_, registration)) return;
-    const std::vector<GPPIPCFormat::Message> messages =
-        GPPIPCQueue(registry.GetNamespace(), self_, registration).Drain();
+    std::vector<GPPIPCFormat::Message> messages;
+    try {
+        messages = GPPIPCQueue(registry.GetNamespace(), self_, registration).Drain();
+    } catch (const GException& e) {
+        if (e.GetCode() != kErrShMemSize) throw;
+        // Another process cut the queue short or put a block of another size under its
+        // name: no sender reaches this process there any more.
+        std::cerr << "message bus: the queue " << GPPIPCQueue::GetID(self_, registration).Bytes()
+                  << " no longer has the size of a queue; registering with a fresh one\n";
+        try {
+            // What was written before is still in the queue kept open since registering.
+            if (own) messages = own->Drain();
+        } catch (const GException&) {
+        }
+        Join(registry, registration, own);
+    }
+    Dispatch(messages);
+}
+
+void GPPIPCManager::Dispatch(const std::vector<GPPIPCFormat::Message>& messages) {
     for (const GPPIPCFormat::Message& m : messages) {
         const auto it = subscriptions_.find(m.message);
         if (it == subscriptions_.end()) continue;
@@ -420,17 +473,17 @@ void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t registra
 
 void GPPIPCManager::Tick() {
     Deliver();
-    ReceiveFrom(*sessionRegistry_, sessionRegistration_);
+    ReceiveFrom(*sessionRegistry_, sessionRegistration_, sessionQueue_);
     if (wantsGlobal_ && !globalRegistry_ && sessionRegistration_ != 0) {
         try {
             globalRegistry_ = std::make_unique<GPPIPCRegistry>(GSessionInfo::GetInstance().GetNamespace(-1),
                                                                registryID_, true);
-            RegisterGlobal();
+            Join(*globalRegistry_, globalRegistration_, globalQueue_);
         } catch (const GException&) {
             globalRegistry_.reset();
         }
     }
-    if (globalRegistry_) ReceiveFrom(*globalRegistry_, globalRegistration_);
+    if (globalRegistry_) ReceiveFrom(*globalRegistry_, globalRegistration_, globalQueue_);
 }
 
 std::vector<Entry> GPPIPCManager::GetRegistryEntries() { return sessionRegistry_->GetEntries(); }

@@ -36,21 +36,39 @@ public:
     // The manager, or nullptr before StartIPCLayer.
     static GPPIPCManager* GetInstance();
 
+    // How a send looks whether its message was taken: first after `firstMs`, then twice as
+    // long each time up to `capMs`, for about `budgetMs` in all.
+    struct PollSchedule {
+        int firstMs;
+        int capMs;
+        int budgetMs;
+    };
+    // The default: after 1 ms, then at most every 32 ms, for 3.3 s.
+    static constexpr PollSchedule kDefaultPoll{1, 32, 3300};
+
+    // Registered (0 or not), reachable (2: every queue opens) or not (1). Asking makes no
+    // queue: a registration without its queue is unreachable.
     int GetProcessState(std::uint32_t process);
     // Returns when the process is registered; throws 40152 when it ends first.
     void WaitForProcess(std::uint32_t process);
-    // Writes the message into every queue of the process and waits (about 3.3 s at most)
-    // for each to be taken. Returns true when it was taken from every queue it was written
-    // to; false when the process is not registered or has ended, when a wait ran out, or
-    // when a full queue kept the message for a later tick. Throws 40153 for a payload that
-    // no queue can ever hold.
+    // Writes the message into every queue of the process and waits (about 3.3 s at most,
+    // see PollSchedule) for each to be taken. Returns true when it was taken from every
+    // queue it was written to; false when the process is not registered or has ended, when
+    // a wait ran out, or when a full queue kept the message for a later tick. Throws 40153
+    // for a payload that no queue can ever hold.
     bool Send(std::uint32_t process, std::uint32_t message, const GBuffer& payload);
     // Posts to every registration of every registry; single failures are dropped.
     void Broadcast(std::uint32_t message, const GBuffer& payload);
     // The first subscription registers the process on the bus and subscribes the manager
-    // to the idle tick; the last unsubscription leaves the bus.
+    // to the idle tick; the last unsubscription leaves the bus, leaving what is still queued
+    // untaken (its senders learn that nobody took it).
     void Subscribe(std::uint32_t message, GPPIPCReceiver* receiver);
     void UnSubscribe(std::uint32_t message, GPPIPCReceiver* receiver);
+    // Leaves the bus without losing a message: the own entries go first, so that no sender
+    // picks the queues again, then what the queues still hold goes to the receivers, then
+    // the queues go. A later Subscribe registers afresh. For a program that stops.
+    void Leave();
+    void SetPollSchedule(const PollSchedule& schedule) { poll_ = schedule; }
 
     // The entries of the session registry, for diagnostics.
     std::vector<GPPIPCFormat::Entry> GetRegistryEntries();
@@ -85,7 +103,8 @@ private:
     void Receive(GMessageID message) override;
     void Tick();
     void Deliver();
-    void ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t registration);
+    void ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own);
+    void Dispatch(const std::vector<GPPIPCFormat::Message>& messages);
     Location Locate(std::uint32_t process);
     bool QueuesOpen(GPPIPCRegistry& registry, const std::vector<std::uint32_t>& registrations,
                     std::uint32_t process);
@@ -94,8 +113,8 @@ private:
     PostResult Post(const Outgoing& message, bool keepWhenFull);
     bool WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const GBuffer& payload);
     void Register();
-    void RegisterGlobal();
-    void Leave();
+    void Join(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own);
+    std::vector<GPPIPCFormat::Message> Unregister(bool drain);
     void CleanUpDead();
     void RemoveQueues(const GString& nameSpace, const std::vector<GPPIPCFormat::Entry>& entries);
     bool IsDead(std::uint32_t process) const;
@@ -116,6 +135,7 @@ private:
     std::list<Outgoing> outgoing_;
     std::map<std::uint32_t, std::vector<GPPIPCReceiver*>> subscriptions_;
     std::vector<std::uint32_t> dead_;
+    PollSchedule poll_ = kDefaultPoll;
 };
 
 // The messaging layer's counted start and end: the first start makes the manager (and

@@ -16,7 +16,14 @@ GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& i
     // The mutex lives in the global namespace, so sessions that open the same identifier
     // in their own namespaces still exclude each other.
     GSharedMemoryLocker locker(*this);
-    memory_ = platform::OpenSharedMemory(nameSpace.ToUtf8(), DataName(id));
+    try {
+        memory_ = platform::OpenSharedMemory(nameSpace.ToUtf8(), DataName(id));
+    } catch (const GException& e) {
+        // Opening makes nothing: the mutex of a block that is not there goes again (where
+        // names outlive their users), as GSharedMemoryBase::Remove would take it.
+        if (e.GetCode() == kErrShMemOpen) mutex_.RemoveName();
+        throw;
+    }
     mutex_.Bind();
 }
 
@@ -88,7 +95,17 @@ std::uint32_t GSharedMemoryBase::Write(const void* buffer, std::uint32_t count) 
 }
 
 GSharedMemoryLocker::GSharedMemoryLocker(GSharedMemoryBase& memory) : memory_(memory) {
-    if (memory_.depth_ == 0) memory_.mutex_.Lock();
+    if (memory_.depth_ == 0) {
+        memory_.mutex_.Lock();
+        // Before any access: a peer of the same user may have cut the block short.
+        if (memory_.memory_ && !memory_.memory_->IsWhole()) {
+            try {
+                memory_.mutex_.Unlock();
+            } catch (const GException&) {
+            }
+            throw GSimpleException(kErrShMemSize);
+        }
+    }
     ++memory_.depth_;
 }
 

@@ -14,7 +14,8 @@
 // a GSharedMemoryLocker makes a sequence of operations atomic. One thread per object.
 class GSharedMemoryBase {
 public:
-    // Opens the existing block "MrvShD" + id in the namespace.
+    // Opens the existing block "MrvShD" + id in the namespace; throws 40165, leaving no
+    // object behind, when there is none.
     GSharedMemoryBase(const GString& nameSpace, const GShMemID& id);
     // Opens the block or creates it with `length` bytes of zeroes; throws 40168 when it
     // exists with another length. `onCreated` runs under the block's mutex right after a
@@ -56,7 +57,7 @@ private:
 };
 
 // Re-entrant lock of a block: the outermost locker takes the mutex, the last one to end
-// gives it back.
+// gives it back. The outermost throws 40168 when the block no longer has its size.
 class GSharedMemoryLocker {
 public:
     explicit GSharedMemoryLocker(GSharedMemoryBase& memory);

@@ -15,7 +15,11 @@ public:
     virtual ~PSharedMemory() = default;
     // The length of the data (the stored size minus 4).
     virtual std::uint32_t GetLength() const = 0;
+    // Whether the block still has the size it was mapped with. Where another process of the
+    // user can cut it short (POSIX), touching the lost part would end this process.
+    virtual bool IsWhole() const = 0;
     // Copy between `buffer` and the data at `offset`. The range must lie within the data.
+    // Throw 40168 when the block was cut short under the copy instead of ending the process.
     virtual void Read(std::uint32_t offset, void* buffer, std::uint32_t count) const = 0;
     virtual void Write(std::uint32_t offset, const void* buffer, std::uint32_t count) = 0;
 };

@@ -1,5 +1,6 @@
 #include "IdleLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -16,10 +17,14 @@ void OnSignal(int) { gStop = 1; }
 void RunIdleLoop(int tickMs, const std::function<bool()>& afterTick) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // The pause goes in slices: a sleep that a signal interrupts would go on to its end.
+    constexpr int kSliceMs = 20;
     while (!gStop) {
         SendIdleTick();
         if (afterTick && afterTick()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
+        for (int left = tickMs; left > 0 && !gStop; left -= kSliceMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, kSliceMs)));
+        }
     }
 }
 

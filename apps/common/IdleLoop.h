@@ -4,8 +4,8 @@
 #include <string>
 
 // The main loop of a program that lives on the message bus: sends the idle tick every
-// `tickMs` milliseconds and then calls `afterTick`, until SIGINT or SIGTERM arrives or
-// `afterTick` answers true.
+// `tickMs` milliseconds and then calls `afterTick`, until SIGINT or SIGTERM arrives (which
+// ends the wait for the next tick at once) or `afterTick` answers true.
 void RunIdleLoop(int tickMs, const std::function<bool()>& afterTick = {});
 
 // Reads a whole decimal number in [min, max]; false for anything else.

@@ -1,6 +1,7 @@
 // mrvbus: a diagnostic tool for the message bus.
 //   mrvbus status                                      every registry entry with its process's state
-//   mrvbus listen [--count N] [--tick-ms MS] [--id M]...   print received messages as JSON lines
+//   mrvbus listen [--count N] [--tick-ms MS] [--id M]...   print received messages as JSON lines; with
+//                                                      --count, stop after the tick that brought the N-th
 //   mrvbus send PID MSGID [FILE]                       send FILE (or stdin); 0 taken, 3 not taken, 2 error
 #include <atomic>
 #include <chrono>
@@ -61,11 +62,12 @@ std::string Base64(const std::string& bytes) {
     return out;
 }
 
+// Prints every message it gets, also past its limit: a message drained from the queue in
+// the tick that reached the limit is taken, and must not be lost.
 class Printer : public GPPIPCReceiver {
 public:
     explicit Printer(std::uint64_t limit) : limit_(limit) {}
     void Receive(std::uint32_t sender, std::uint32_t message, const GBuffer& payload) override {
-        if (Done()) return;
         const std::string& bytes = payload.Bytes();
         std::cout << "{\"sender\":" << sender << ",\"message\":" << message;
         if (IsValidUtf8(bytes)) std::cout << ",\"encoding\":\"utf8\",\"payload\":" << JsonString(bytes);
@@ -124,6 +126,7 @@ int Listen(const std::vector<std::string>& args) {
     for (std::uint32_t id : ids) manager.Subscribe(id, &printer);
     std::cerr << "mrvbus: listening as process " << GProcessInfo::GetInstance().GetCurrentProcessId() << "\n";
     RunIdleLoop(static_cast<int>(tickMs), [&] { return printer.Done(); });
+    manager.Leave();  // prints what is still queued
     for (std::uint32_t id : ids) manager.UnSubscribe(id, &printer);
     return 0;
 }

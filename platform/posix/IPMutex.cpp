@@ -55,7 +55,7 @@ public:
     }
 
     void Unlock() override {
-        if (::flock(fd_, LOCK_UN) != 0) throw GSimpleException(kErrMutexUnlock);
+        if (::flock(fd_, LOCK_UN) != 0) ThrowPlatformError(errno);
     }
 
     void RemoveName() noexcept override { ::unlink(path_.c_str()); }

@@ -1,9 +1,13 @@
 #include "platform/SharedMemory.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,25 +27,75 @@ void StoreLE32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// A peer that cuts a block's file short makes the lost pages raise SIGBUS in every process
+// that has them mapped. Copies run under a guard: the handler jumps out of a guarded copy,
+// which then fails; any other SIGBUS gets the handler that was there before.
+thread_local sigjmp_buf* tCopyGuard = nullptr;
+struct sigaction gPreviousBusHandler {};
+
+void OnBusError(int signal, siginfo_t*, void*) {
+    if (sigjmp_buf* guard = tCopyGuard) {
+        tCopyGuard = nullptr;
+        siglongjmp(*guard, 1);
+    }
+    // Not a guarded copy: put the earlier handler back; the fault repeats on return and reaches it.
+    ::sigaction(signal, &gPreviousBusHandler, nullptr);
+}
+
+void InstallBusErrorGuard() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        // SA_NODEFER: the jump out leaves SIGBUS unblocked without saving the signal mask per copy.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &gPreviousBusHandler);
+    });
+}
+
+// memcpy that answers false instead of dying when the mapping under it has gone.
+bool GuardedCopy(void* to, const void* from, std::size_t count) {
+    sigjmp_buf guard;
+    if (sigsetjmp(guard, 0) != 0) return false;
+    tCopyGuard = &guard;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(to, from, count);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    tCopyGuard = nullptr;
+    return true;
+}
+
 class PPosixSharedMemory : public PSharedMemory {
 public:
-    PPosixSharedMemory(int fd, std::size_t size) : size_(size) {
+    // Takes the descriptor: it stays open to tell the file's size.
+    PPosixSharedMemory(int fd, std::size_t size) : fd_(fd), size_(size) {
+        InstallBusErrorGuard();
         void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        const int error = errno;
-        ::close(fd);
-        if (view == MAP_FAILED) throw GSimpleException(kErrShMemMap, SystemErrorText(error));
+        if (view == MAP_FAILED) {
+            const int error = errno;
+            ::close(fd_);
+            ThrowPlatformError(error);
+        }
         view_ = static_cast<unsigned char*>(view);
     }
-    ~PPosixSharedMemory() override { ::munmap(view_, size_); }
+    ~PPosixSharedMemory() override {
+        ::munmap(view_, size_);
+        ::close(fd_);
+    }
 
     std::uint32_t GetLength() const override { return static_cast<std::uint32_t>(size_ - 4); }
+    bool IsWhole() const override {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
+    }
     void Read(std::uint32_t offset, void* buffer, std::uint32_t count) const override {
         Check(offset, count);
-        std::memcpy(buffer, view_ + 4 + offset, count);
+        if (!GuardedCopy(buffer, view_ + 4 + offset, count)) throw GSimpleException(kErrShMemSize);
     }
     void Write(std::uint32_t offset, const void* buffer, std::uint32_t count) override {
         Check(offset, count);
-        std::memcpy(view_ + 4 + offset, buffer, count);
+        if (!GuardedCopy(view_ + 4 + offset, buffer, count)) throw GSimpleException(kErrShMemSize);
     }
 
 private:
@@ -50,6 +104,7 @@ private:
         if (std::uint64_t(offset) + count > size_ - 4) throw GSimpleException(kErrShMemRead);
     }
 
+    int fd_;
     unsigned char* view_ = nullptr;
     std::size_t size_;
 };
@@ -76,22 +131,25 @@ std::unique_ptr<PSharedMemory> Open(const std::string& nameSpace, const std::str
     int fd = posix::OpenIPCObject(path, create, created, kErrShMemOpen);
     if (fd < 0) throw GSimpleException(kErrShMemOpen, path);
     struct stat info {};
-    ::fstat(fd, &info);
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowPlatformError(error);
+    }
     std::uint32_t size = StoredSize(fd, static_cast<std::size_t>(info.st_size));
     if (create && size == 0) {
         // Ours, or one whose creator died half-way: make it now (callers hold the block's mutex).
-        if (std::uint64_t(length) + 4 > 0xFFFFFFFFu || ::ftruncate(fd, 0) != 0 ||
-            ::ftruncate(fd, static_cast<off_t>(length) + 4) != 0) {
-            const int error = errno;
+        if (std::uint64_t(length) + 4 > 0xFFFFFFFFu) {
             ::close(fd);
-            throw GSimpleException(kErrShMemCreate, SystemErrorText(error));
+            throw GSimpleException(kErrShMemCreate);
         }
         unsigned char header[4];
         StoreLE32(header, length + 4);
-        if (::pwrite(fd, header, 4, 0) != 4) {
+        if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, static_cast<off_t>(length) + 4) != 0 ||
+            ::pwrite(fd, header, 4, 0) != 4) {
             const int error = errno;
             ::close(fd);
-            throw GSimpleException(kErrShMemCreate, SystemErrorText(error));
+            ThrowPlatformError(error);
         }
         created = true;
         size = length + 4;

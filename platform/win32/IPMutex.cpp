@@ -36,7 +36,7 @@ public:
     }
 
     void Unlock() override {
-        if (!::ReleaseMutex(handle_.Get())) throw GSimpleException(kErrMutexUnlock);
+        if (!::ReleaseMutex(handle_.Get())) ThrowPlatformError(static_cast<int>(::GetLastError()));
     }
 
     void RemoveName() noexcept override {}

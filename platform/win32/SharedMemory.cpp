@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "foundation/GException.h"
-#include "platform/System.h"
 #include "platform/win32/Win32Support.h"
 
 namespace platform {
@@ -26,6 +25,8 @@ public:
     ~PWin32SharedMemory() override { ::UnmapViewOfFile(view_); }
 
     std::uint32_t GetLength() const override { return size_ - 4; }
+    // A mapping keeps the size it was made with.
+    bool IsWhole() const override { return true; }
     void Read(std::uint32_t offset, void* buffer, std::uint32_t count) const override {
         Check(offset, count);
         std::memcpy(buffer, view_ + 4 + offset, count);
@@ -70,7 +71,7 @@ std::unique_ptr<PSharedMemory> Open(const std::string& nameSpace, const std::str
         created = ::GetLastError() != ERROR_ALREADY_EXISTS;
     }
     auto* view = static_cast<unsigned char*>(::MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
-    if (!view) throw GSimpleException(kErrShMemMap, SystemErrorText(static_cast<int>(::GetLastError())));
+    if (!view) ThrowPlatformError(static_cast<int>(::GetLastError()));
     MEMORY_BASIC_INFORMATION region{};
     const std::size_t mapped = ::VirtualQuery(view, &region, sizeof region) ? region.RegionSize : 0;
     std::uint32_t size = mapped >= 4 ? LoadLE32(view) : 0;

@@ -148,25 +148,46 @@ TEST_F(BusBlocks, RegistryRegistersRemovesAndPurgesTheDead) {
     GPPIPCRegistry registry(GString(), "GIPCTest_PP", true);
     std::vector<Entry> removed;
     const std::uint32_t a = registry.Register(100, {}, removed);
-    const std::uint32_t b = registry.Register(100, {}, removed);
     const std::uint32_t c = registry.Register(200, {}, removed);
-    EXPECT_NE(a, b);
     EXPECT_NE(a, 0u);
-    EXPECT_EQ(registry.GetRegistrations(100), (std::vector<std::uint32_t>{a, b}));
+    EXPECT_TRUE(removed.empty());
+    // A registration replaces what stands under its process id: entries of an ended
+    // process whose id has come round again.
+    const std::uint32_t b = registry.Register(100, {}, removed);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(removed, (std::vector<Entry>{{100, a, 0}}));
+    EXPECT_EQ(registry.GetRegistrations(100), (std::vector<std::uint32_t>{b}));
     registry.SetBusy(100, b, true);
     EXPECT_EQ(registry.GetEntries()[1], (Entry{100, b, 1}));
-    EXPECT_EQ(registry.GetEntries()[0].busy, 0u);
-    EXPECT_EQ(registry.Remove(100, a).size(), 1u);
-    EXPECT_FALSE(registry.HasEntry(100, a));
+    EXPECT_EQ(registry.GetEntries()[0], (Entry{200, c, 0}));
+    EXPECT_EQ(registry.Remove(100, a).size(), 0u);
+    EXPECT_EQ(registry.Remove(200, c).size(), 1u);
+    EXPECT_FALSE(registry.HasEntry(200, c));
     EXPECT_TRUE(registry.HasEntry(100, b));
 
     // Registering drops the entries of processes that have ended.
+    const std::uint32_t d = registry.Register(200, {}, removed);
+    removed.clear();
     registry.Register(300, [](std::uint32_t p) { return p == 200; }, removed);
     ASSERT_EQ(removed.size(), 1u);
-    EXPECT_EQ(removed[0].registration, c);
+    EXPECT_EQ(removed[0].registration, d);
     EXPECT_TRUE(registry.GetRegistrations(200).empty());
+
+    // What the owner prepares comes before its entry; when that fails, no entry stands and
+    // the next try draws another identifier.
+    std::uint32_t tried = 0;
+    EXPECT_EQ(mrvtest::ErrorCodeOf([&] {
+                  registry.Register(400, {}, removed, [&](std::uint32_t id) {
+                      tried = id;
+                      EXPECT_FALSE(registry.HasEntry(400, id));
+                      throw GSimpleException(kErrShMemSize);
+                  });
+              }),
+              kErrShMemSize);
+    EXPECT_TRUE(registry.GetRegistrations(400).empty());
+    EXPECT_NE(registry.Register(400, {}, removed), tried);
     EXPECT_EQ(registry.RemoveProcess(100).size(), 1u);
-    EXPECT_EQ(registry.GetEntries().size(), 1u);
+    EXPECT_EQ(registry.GetEntries().size(), 2u);
 }
 
 TEST_F(BusBlocks, RegistryHoldsAtMost256Entries) {

@@ -40,12 +40,18 @@ private:
 };
 
 // Listens for 145 and 146, ticking every 10 ms, until it has `count` messages or the file
-// "<out>.stop" appears. With "wait", it registers but ticks only once "<out>.go" appears.
+// "<out>.stop" appears. With "wait", it registers but ticks only once "<out>.go" appears;
+// with "late", it writes "<out>.started" and registers only once "<out>.go" appears.
 MRV_TEST_CHILD(Listener) {
     const std::string out = args.at(0);
     const int count = std::stoi(args.at(1));
     const bool wait = args.size() > 2 && args[2] == "wait";
+    const bool late = args.size() > 2 && args[2] == "late";
     StartIPCLayer();
+    if (late) {
+        mrvtest::WriteFile(GPathName::FromUtf8(out + ".started"), "");
+        while (!FileExists(out + ".go")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     {
         FileReceiver receiver(out);
         GPPIPCManager::GetInstance()->Subscribe(145, &receiver);
@@ -96,14 +102,23 @@ protected:
 
     std::string Out(const std::string& name) const { return mrvtest::TestFolder().ToUtf8() + "/" + name; }
 
-    // Starts a listener and waits until it is registered.
-    platform::ProcessId StartListener(const std::string& out, int count, bool wait = false) {
+    // Starts a listener and waits until it is registered (with "late", until it runs).
+    platform::ProcessId StartListener(const std::string& out, int count, bool wait = false, bool late = false) {
         std::vector<std::string> args{out, std::to_string(count)};
         if (wait) args.push_back("wait");
+        if (late) args.push_back("late");
         const auto pid = mrvtest::SpawnChild("Listener", args);
         children_.push_back(pid);
-        EXPECT_TRUE(bustest::WaitUntil([&] { return FileExists(out + ".ready"); }));
+        EXPECT_TRUE(bustest::WaitUntil([&] { return FileExists(out + (late ? ".started" : ".ready")); }));
         return pid;
+    }
+
+    std::vector<std::uint32_t> RegistrationsOf(platform::ProcessId pid) {
+        std::vector<std::uint32_t> registrations;
+        for (const auto& e : manager_->GetRegistryEntries()) {
+            if (e.process == pid) registrations.push_back(e.registration);
+        }
+        return registrations;
     }
 
 
@@ -174,6 +189,28 @@ TEST_F(Bus, AKilledRegisteredProcessIsUnreachableAndCleanedUpBySend) {
     EXPECT_FALSE(HasQueueObjects(pid));
     EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kNotRegistered);
     EXPECT_EQ(manager_->GetOutgoingCount(), 0u);
+}
+
+TEST_F(Bus, ARegistrationDropsEntriesLeftUnderItsProcessIdAndStateQueriesMakeNoQueues) {
+    const std::string out = Out("reused");
+    const auto pid = StartListener(out, 1, false, true);
+    // Entries of an ended process whose id the listener now has.
+    std::vector<GPPIPCFormat::Entry> removed;
+    GPPIPCRegistry registry(bustest::OwnNamespace(), "GIPC_PP", false);
+    const std::uint32_t stale = registry.Register(pid, {}, removed);
+    registry.Register(pid, {}, removed);
+    EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kUnreachable) << "its queues do not exist";
+    EXPECT_FALSE(HasQueueObjects(pid)) << "asking made them";
+
+    mrvtest::WriteFile(GPathName::FromUtf8(out + ".go"), "");
+    ASSERT_TRUE(bustest::WaitUntil([&] { return FileExists(out + ".ready"); }));
+    const std::vector<std::uint32_t> registrations = RegistrationsOf(pid);
+    ASSERT_EQ(registrations.size(), 1u);
+    EXPECT_NE(registrations[0], stale);
+    EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kReachable);
+    EXPECT_TRUE(manager_->Send(pid, 145, GBuffer("once")));
+    EXPECT_EQ(Finish(pid), 0);
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(platform::CurrentProcessId()) + " 145 once"}));
 }
 
 TEST_F(Bus, AProcessKilledWhileHoldingTheRegistryMutexBlocksNobody) {

@@ -7,6 +7,7 @@
 #include "BusTestSupport.h"
 #include "TestSupport.h"
 #include "connector/GPPIPCManager.h"
+#include "connector/GSharedMemory.h"
 #include "foundation/GIdleTick.h"
 
 namespace {
@@ -72,6 +73,52 @@ TEST_F(Mrvbus, ListenPrintsEachMessageAsAJsonLine) {
                          ",\"message\":145,\"encoding\":\"utf8\",\"payload\":\"caf\xc3\xa9\\t\"}"}));
     // It left the bus.
     EXPECT_EQ(GPPIPCManager::GetInstance()->GetProcessState(pid), GPPIPCManager::kNotRegistered);
+}
+
+TEST_F(Mrvbus, ListenPrintsEveryMessageDrainedWithTheLastCounted) {
+    const std::string out = folder_ + "/drained.json";
+    const auto pid = Listen("--count 1 --tick-ms 20", out);
+    std::uint32_t registration = 0;
+    for (const auto& e : GPPIPCManager::GetInstance()->GetRegistryEntries()) {
+        if (e.process == pid) registration = e.registration;
+    }
+    ASSERT_NE(registration, 0u);
+    {
+        // Three messages in one locked step: one tick drains them all.
+        bool created = false;
+        GSharedMemoryBase queue(bustest::OwnNamespace(), GPPIPCQueue::GetID(pid, registration),
+                                GPPIPCFormat::kQueueLength, created);
+        GSharedMemoryLocker locker(queue);
+        queue.SetCursor(4);
+        const std::uint32_t end = queue.ReadUInt32();
+        std::string records;
+        for (const char* payload : {"one", "two", "three"}) records += GPPIPCFormat::MakeRecord(7, 145, GBuffer(payload));
+        queue.SetCursor(end);
+        ASSERT_EQ(queue.Write(records.data(), static_cast<std::uint32_t>(records.size())), records.size());
+        queue.SetCursor(4);
+        queue.WriteUInt32(end + static_cast<std::uint32_t>(records.size()));
+    }
+    EXPECT_EQ(Finish(pid), 0);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "{\"sender\":7,\"message\":145,\"encoding\":\"utf8\",\"payload\":\"one\"}",
+                         "{\"sender\":7,\"message\":145,\"encoding\":\"utf8\",\"payload\":\"two\"}",
+                         "{\"sender\":7,\"message\":145,\"encoding\":\"utf8\",\"payload\":\"three\"}"}));
+}
+
+TEST_F(Mrvbus, StatusMakesNoQueuesForEntriesWithoutThem) {
+    // An entry left under this process's id, whose queue never was.
+    std::vector<GPPIPCFormat::Entry> removed;
+    const std::uint32_t stale = GPPIPCRegistry(bustest::OwnNamespace(), "GIPC_PP", false)
+                                    .Register(platform::CurrentProcessId(), {}, removed);
+    const std::string status = folder_ + "/status.txt";
+    EXPECT_EQ(Shell(Tool() + " status > " + Quote(status)), 0);
+    EXPECT_EQ(mrvtest::ReadFile(GPathName::FromUtf8(status)),
+              "process\tregistration\tbusy\tstate\n" + std::to_string(platform::CurrentProcessId()) + "\t" +
+                  std::to_string(stale) + "\t0\t1 unreachable\n");
+    EXPECT_FALSE(bustest::HasQueueObjects(platform::CurrentProcessId(), {stale}));
 }
 
 TEST_F(Mrvbus, StatusListsEntriesAndListenLeavesOnSigterm) {
