@@ -13,10 +13,18 @@ GString CompanionExecutableName() {
     return GString::FromAscii(std::string("VidizevOvoziroriRiz") + platform::kExecutableSuffix);
 }
 
+GString UserName() {
+    GString name = platform::LogonName();
+    for (const char* variable : {"LOGNAME", "USER"}) {
+        if (name.IsEmpty()) name = GString::FromUtf8(platform::GetEnvironment(variable));
+    }
+    return name.IsEmpty() ? platform::CurrentUserIdText() : name;
+}
+
 PrinterJob MakeJob(const GString& connectorName, const GPathName& path) {
     static const GString port = GString::FromAscii(std::to_string(10987));
     PrinterJob job;
-    job.UserName = platform::LogonName();
+    job.UserName = UserName();
     job.JobPath = path;
     job.PrinterName = connectorName;
     job.PortName = port;
@@ -25,6 +33,8 @@ PrinterJob MakeJob(const GString& connectorName, const GPathName& path) {
 }
 
 bool PostJob(const PrinterJob& job) {
+    // A companion refuses it: it must not count as handed over.
+    if (!job.IsValid()) return false;
     bool sent = false;
     try {
         GPPIPCManager* bus = GPPIPCManager::GetInstance();
@@ -36,8 +46,9 @@ bool PostJob(const PrinterJob& job) {
         const GBuffer payload = job.ToPayload();
         for (const platform::ProcessId pid : companions) {
             if (bus->GetProcessState(pid) != GPPIPCManager::kReachable) continue;
-            bus->Send(pid, kJobMessage, payload);
-            sent = true;
+            // Only a job taken from the queue counts: one left there (the wait ran out, or the
+            // queue was full) may never be handled.
+            if (bus->Send(pid, kJobMessage, payload)) sent = true;
         }
     } catch (...) {
         // Whatever went out before the failure stands.

@@ -30,4 +30,7 @@ public:
 
 namespace platform {
 std::unique_ptr<GProcessInfo> CreateProcessInfo();
+// The numeric identity of the user who runs this process, as text: the user id on POSIX
+// systems, the security identifier ("S-1-5-...") on Windows; empty when there is none.
+GString CurrentUserIdText();
 }

@@ -111,6 +111,8 @@ public:
 
 std::unique_ptr<GProcessInfo> CreateProcessInfo() { return std::make_unique<PPosixProcessInfo>(); }
 
+GString CurrentUserIdText() { return GString::FromAscii(std::to_string(::getuid())); }
+
 void StopProcess(ProcessId pid) noexcept { ::kill(static_cast<pid_t>(pid), SIGTERM); }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Support.h"
 
 #include <psapi.h>
+#include <sddl.h>
 #include <tlhelp32.h>
 #include <wtsapi32.h>
 
@@ -137,5 +138,14 @@ public:
 }  // namespace
 
 std::unique_ptr<GProcessInfo> CreateProcessInfo() { return std::make_unique<PWin32ProcessInfo>(); }
+
+GString CurrentUserIdText() {
+    const PSID user = win32::CurrentUserSid();
+    wchar_t* text = nullptr;
+    if (!user || !::ConvertSidToStringSidW(user, &text)) return GString();
+    const GString id = win32::FromWide(std::wstring(text));
+    ::LocalFree(text);
+    return id;
+}
 
 }  // namespace platform
