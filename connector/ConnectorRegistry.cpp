@@ -69,12 +69,18 @@ void WriteRecord(GDict& dict, const GString& name, const ConnectorRecord& record
     dict[kIsActive] = record.IsActive ? kTrue : kFalse;
 }
 
-// The first component of the path below the folder, when it lies below it.
+// The first component of the path below the folder, when it lies below it (the folder
+// itself does not). ".." steps count where they lead: "17/../18/app" lies in "18".
 std::optional<GString> FirstComponentBelow(const GPathName& path, const GPathName& folder) {
     if (path.IsEmpty()) return std::nullopt;
     try {
-        const std::vector<GString> relative = path.GetRelativePathFrom(folder);
-        if (relative.empty() || relative.front() == GString(u"..")) return std::nullopt;
+        const GString up(u"..");
+        std::vector<GString> relative;
+        for (const GString& component : path.GetRelativePathFrom(folder)) {
+            if (component == up && !relative.empty() && relative.back() != up) relative.pop_back();
+            else relative.push_back(component);
+        }
+        if (relative.empty() || relative.front() == up) return std::nullopt;
         return relative.front();
     } catch (const GException&) {
         return std::nullopt;
@@ -175,6 +181,19 @@ GBuffer ConnectorRegistry::AddRecord(const GString& name, const ConnectorRecord&
     WriteRecord(dict, name, record);
     module_.LockedUpdate([&](GPrefModule& prefs) { prefs.Set(kRegistryGroup, key, GPrefTextFormat::DictBlockToText(dict)); });
     return key;
+}
+
+std::optional<GBuffer> ConnectorRegistry::AddNewRecord(const GString& name, const ConnectorRecord& record) {
+    const GBuffer key(GUniqueID().ToHex());
+    GDict dict;
+    WriteRecord(dict, name, record);
+    bool added = false;
+    module_.LockedUpdate([&](GPrefModule& prefs) {
+        if (FindEntry(prefs, name)) return;
+        prefs.Set(kRegistryGroup, key, GPrefTextFormat::DictBlockToText(dict));
+        added = true;
+    });
+    return added ? std::optional<GBuffer>(key) : std::nullopt;
 }
 
 bool ConnectorRegistry::RemoveRecord(const GString& name) {

@@ -34,6 +34,9 @@ public:
     bool ChangeRecord(const GString& name, const std::function<void(ConnectorRecord&)>& change);
     // A new entry under a fresh unique key; returns that key.
     GBuffer AddRecord(const GString& name, const ConnectorRecord& record);
+    // The same unless an entry answers to the name already, checked under the same write
+    // lock, so that of two processes adding one name only one succeeds. The key, or nothing.
+    std::optional<GBuffer> AddNewRecord(const GString& name, const ConnectorRecord& record);
     bool RemoveRecord(const GString& name);
     bool FindBySettingsIdentifier(const GString& identifier, GString& name, ConnectorRecord& record) const;
     void RemoveAll();

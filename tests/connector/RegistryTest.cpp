@@ -148,6 +148,10 @@ TEST(ConnectorRegistry, IdentifiersComeFromTheCacheFolders) {
         {cache.Parent().Child("9").Child("x"), 0},
         {GPathName::FromUtf8("relative/17/x"), 0},
         {cache.Child("Settings").Child("abc"), 0},
+        // Steps back and forth count where they lead.
+        {cache.Child("17").Child("..").Child("18").Child("app"), 18},
+        {cache.Child(".").Child("17").Child(".").Child("app"), 17},
+        {cache.Child("17").Child("..").Child("..").Child("9").Child("app"), 0},
     };
     for (const Case& c : numbers) EXPECT_EQ(ConnectorRegistry::GetCacheNumber(c.path), c.number) << c.path.ToUtf8();
 
@@ -157,6 +161,14 @@ TEST(ConnectorRegistry, IdentifiersComeFromTheCacheFolders) {
     EXPECT_FALSE(ConnectorRegistry::GetSettingsIdentifier(GPathName(), id));
     EXPECT_TRUE(id.IsEmpty());
     EXPECT_FALSE(ConnectorRegistry::GetSettingsIdentifier(cache.Child("17").Child("x"), id));
+    // The settings folder itself is no settings set, however it is written.
+    for (const GPathName& folder : {cache.Child("Settings"), cache.Child("Settings").Child("abc").Child("..")}) {
+        id = GString(u"stale");
+        EXPECT_FALSE(ConnectorRegistry::GetSettingsIdentifier(folder, id)) << folder.ToUtf8();
+        EXPECT_TRUE(id.IsEmpty());
+    }
+    EXPECT_TRUE(ConnectorRegistry::GetSettingsIdentifier(cache.Child("Settings").Child("x").Child("..").Child("def").Child("c.zip"), id));
+    EXPECT_EQ(id.ToUtf8(), "def");
 }
 
 TEST(ConnectorRegistry, AddFindUpdateRemoveAndClear) {
