@@ -22,6 +22,15 @@ std::string IsoTime(const GDateTime& t) {
     return text;
 }
 
+// A control character (C0, DEL or C1): a NUL cuts a path short where the system takes it,
+// so that it names another file; none belongs in a path that a job or the registry gives.
+bool HasControlCharacter(const GString& text) {
+    for (const char16_t c : text.Units()) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CompanionService::CompanionService(GPathName journal) : journal_(std::move(journal)) {}
@@ -52,9 +61,11 @@ CompanionService::Outcome CompanionService::Deliver(const PrinterJob& job) {
         return outcome;
     };
     if (!job.IsValid()) return refuse("not a valid job");
+    if (HasControlCharacter(job.JobPath.GetNativeString())) return refuse("the path holds control characters");
     const std::optional<GPathName> path = PathOfJobText(job.JobPath.GetNativeString());
     if (!path) return refuse("not a path or package URL");
     outcome.path = *path;
+    if (HasControlCharacter(path->GetNativeString())) return refuse("the path holds control characters");
     if (platform::RootLength(path->GetNativeString()) == 0) return refuse("the path is not absolute");
     if (!platform::FileExists(*path)) return refuse("no file or folder at the path");
 
@@ -63,6 +74,9 @@ CompanionService::Outcome CompanionService::Deliver(const PrinterJob& job) {
         if (!ConnectorRegistry().GetRecord(job.PrinterName, record)) return refuse("unknown Connector");
     } catch (const GException& e) {
         return refuse(std::string("the registry can't be read: ") + e.what());
+    }
+    if (HasControlCharacter(record.ApplicationPath.GetNativeString())) {
+        return refuse("the Connector's application path holds control characters");
     }
     if (record.ApplicationPath.IsEmpty() || !platform::FileExists(record.ApplicationPath)) {
         return refuse("the Connector's application is missing");

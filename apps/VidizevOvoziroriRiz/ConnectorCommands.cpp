@@ -95,21 +95,34 @@ int Add(const std::vector<std::string>& args) {
         else return Usage();
     }
     if (!pdfGiven || jobOptions.empty()) return Usage();
-    if (ConnectorRecord existing; ConnectorRegistry().GetRecord(name, existing)) {
-        return Fail("a Connector named \"" + args[0] + "\" is registered already");
-    }
+    const std::string taken = "a Connector named \"" + args[0] + "\" is registered already";
+    // Early, to spare the folders; the add itself checks again under the registry's lock.
+    if (ConnectorRecord existing; ConnectorRegistry().GetRecord(name, existing)) return Fail(taken);
     const GPathName program = application.empty() ? SampleConnector() : Absolute(application);
     if (!platform::FileExists(program)) return Fail("no program at " + program.ToUtf8());
     const GPathName options = Absolute(jobOptions);
     const GDict settings = PluginSettings(pluginSettings);
 
+    // What this add made, removed again when it does not end with a record.
+    std::vector<GPathName> made;
+    struct Undo {
+        std::vector<GPathName>& made;
+        bool keep = false;
+        ~Undo() {
+            for (auto it = made.rbegin(); !keep && it != made.rend(); ++it) platform::RemoveFile(*it);
+        }
+    } undo{made};
     const GPathName cacheFolder = MakeCacheFolder(cacheNumber);
+    made.push_back(cacheFolder);
     const GPathName applicationPath = cacheFolder.Child(program.LeafName());
     platform::CreateSymbolicLink(program, applicationPath);
+    made.push_back(applicationPath);
     const GPathName settingsFolder = ConnectorRegistry::GetSettingsFolder().Child(GUniqueID().ToHex());
     platform::CreateFolder(settingsFolder, true);
+    made.push_back(settingsFolder);
     const GPathName archive = settingsFolder.Child("ConnectorSettings.zip");
     WriteSettingsArchive(archive, settings, options, ConnectorArchivePassword::GetOrCreate());
+    made.push_back(archive);
 
     ConnectorRecord record;
     record.ApplicationPath = applicationPath;
@@ -119,8 +132,10 @@ int Add(const std::vector<std::string>& args) {
     record.PDFSettings = GString::FromUtf8(pdfSettings);
     record.ConnectorName = name;
     record.IsActive = !inactive;
-    const GBuffer key = ConnectorRegistry().AddRecord(name, record);
-    std::cout << key.Bytes() << "\n";
+    const std::optional<GBuffer> key = ConnectorRegistry().AddNewRecord(name, record);
+    if (!key) return Fail(taken);
+    undo.keep = true;
+    std::cout << key->Bytes() << "\n";
     return 0;
 }
 

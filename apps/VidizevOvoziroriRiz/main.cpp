@@ -1,5 +1,6 @@
 // VidizevOvoziroriRiz: the companion application's stand-in.
 //   VidizevOvoziroriRiz serve [--tick-ms MS]          take jobs from the bus and start their Connectors
+//                                                      (a tick every 20 ms unless told otherwise)
 //   VidizevOvoziroriRiz connector add|list|remove|set  keep the registry of Connectors
 //   VidizevOvoziroriRiz send FILE --connector NAME     hand a file over as the plug-in does
 #include <iostream>
@@ -36,8 +37,12 @@ public:
     BusSession& operator=(const BusSession&) = delete;
 };
 
+// Short enough that a job is taken within a few hundredths of a second of its arrival,
+// long enough that an idle companion costs next to nothing.
+constexpr long long kDefaultTickMs = 20;
+
 int Serve(const std::vector<std::string>& args) {
-    long long tickMs = 100;
+    long long tickMs = kDefaultTickMs;
     if (!args.empty() && !(args.size() == 2 && args[0] == "--tick-ms" && ParseNumber(args[1], 1, 60000, tickMs))) {
         return Usage();
     }
@@ -54,6 +59,8 @@ int Serve(const std::vector<std::string>& args) {
         service.ReapConnectors();
         return false;
     });
+    // Also on SIGINT and SIGTERM: the jobs still queued were promised to their senders.
+    manager.Leave();
     manager.UnSubscribe(JobHandOff::kJobMessage, &service);
     manager.UnSubscribe(JobHandOff::kNoticeMessage, &service);
     return 0;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QRegExp>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "TestSupport.h"
 #include "connector/ConnectorArchivePassword.h"
@@ -13,6 +16,7 @@
 #include "foundation/GIdleTick.h"
 #include "platform/File.h"
 #include "platform/ProcessInfo.h"
+#include "platform/SessionInfo.h"
 #include "prefs/GPrefTextFormat.h"
 #include "zip/ZipArchive.h"
 
@@ -61,11 +65,34 @@ protected:
         }
         EndIPCLayer();
     }
-    platform::ProcessId Serve() {
-        const platform::ProcessId pid = platform::StartProcess(GPathName::FromUtf8(COMPANION_PATH), {"serve", "--tick-ms", "10"});
+    platform::ProcessId Serve(const std::string& tickMs = "10") {
+        const platform::ProcessId pid =
+            platform::StartProcess(GPathName::FromUtf8(COMPANION_PATH), {"serve", "--tick-ms", tickMs});
         servers_.push_back(pid);
         GPPIPCManager::GetInstance()->WaitForProcess(pid);
         return pid;
+    }
+    // A companion that ticks once as it starts and then not for a minute: what reaches its
+    // queue waits there.
+    platform::ProcessId ServeDeaf() {
+        const platform::ProcessId pid = Serve("60000");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past its first tick
+        return pid;
+    }
+    // Ends a companion with a signal; its exit code.
+    int Stop(platform::ProcessId pid, int signal) {
+        servers_.erase(std::remove(servers_.begin(), servers_.end(), pid), servers_.end());
+        ::kill(static_cast<pid_t>(pid), signal);
+        return mrvtest::WaitChild(pid);
+    }
+    // The companion's queue on the bus.
+    static std::unique_ptr<GPPIPCQueue> QueueOf(platform::ProcessId pid) {
+        for (const GPPIPCFormat::Entry& e : GPPIPCManager::GetInstance()->GetRegistryEntries()) {
+            if (e.process != pid) continue;
+            GSessionInfo& sessions = GSessionInfo::GetInstance();
+            return std::make_unique<GPPIPCQueue>(sessions.GetNamespace(sessions.GetCurrentSession()), pid, e.registration);
+        }
+        return nullptr;
     }
     std::vector<platform::ProcessId> servers_;
 };
@@ -175,6 +202,11 @@ TEST(Companion, ListsSetsAndRemoves) {
 
 TEST_F(Serving, DeliversFilesAndPackagesAndRefusesTheRest) {
     AddConnector("Proof");
+    AddConnector("Tainted");
+    // A program path that reads as the sample Connector up to a NUL.
+    ConnectorRegistry().ChangeRecord(GString(u"Tainted"), [](ConnectorRecord& r) {
+        r.ApplicationPath = GPathName(r.ApplicationPath.GetNativeString() + GString(std::u16string(u"\0.evil", 6)));
+    });
     Serve();
     const GPathName pdf = mrvtest::TestFolder().Child("a; touch pwned $(id).pdf");
     mrvtest::WriteFile(pdf, "%PDF-1.4");
@@ -182,13 +214,21 @@ TEST_F(Serving, DeliversFilesAndPackagesAndRefusesTheRest) {
     fs::create_directories(fs::u8path(package.ToUtf8()) / "Links");
     mrvtest::WriteFile(package.Child("Links").Child("image.tif"), "II*");
     const std::string packageUrl = "file://" + mrvtest::TestFolder().ToUtf8() + "/Doc%20Folder?isinddpkg=true";
+    // Names that exist, so that only their control characters can refuse them.
+    const GPathName lineBreak = mrvtest::TestFolder().Child("Doc\nFolder");
+    fs::create_directories(fs::u8path(lineBreak.ToUtf8()));
+    mrvtest::WriteFile(mrvtest::TestFolder().Child("Doc\x1b[2J.pdf"), "%PDF-1.4");
+    auto withControl = [&](const std::u16string& tail) {
+        return GPathName(pdf.GetNativeString() + GString(tail));
+    };
 
     struct Case {
         PrinterJob job;
-        const char* outcome;
+        const char* outcome;  // nullptr: never posted
     };
     PrinterJob invalid = JobHandOff::MakeJob(GString(u"Proof"), pdf);
     invalid.CopyCount = 0;
+    const char* const kControl = "\"reason\":\"the path holds control characters\"";
     const Case cases[] = {
         {JobHandOff::MakeJob(GString(u"Proof"), pdf), "\"outcome\":\"delivered\""},
         {JobHandOff::MakeJob(GString(u"Proof"), GPathName::FromUtf8(packageUrl)), "\"outcome\":\"delivered\""},
@@ -197,13 +237,27 @@ TEST_F(Serving, DeliversFilesAndPackagesAndRefusesTheRest) {
         {JobHandOff::MakeJob(GString(u"Proof"), GPathName::FromUtf8("relative.pdf")), "\"reason\":\"the path is not absolute\""},
         {JobHandOff::MakeJob(GString(u"Proof"), GPathName::FromUtf8("file:///etc?other=1")),
          "\"reason\":\"not a path or package URL\""},
-        {invalid, "\"reason\":\"not a valid job\""},
+        // The file's path up to a NUL names another file.
+        {JobHandOff::MakeJob(GString(u"Proof"), withControl(std::u16string(u"\0.secret", 8))), kControl},
+        {JobHandOff::MakeJob(GString(u"Proof"), withControl(u"\u0085")), kControl},
+        {JobHandOff::MakeJob(GString(u"Proof"), mrvtest::TestFolder().Child("Doc\x1b[2J.pdf")), kControl},
+        {JobHandOff::MakeJob(GString(u"Proof"), lineBreak), kControl},
+        {JobHandOff::MakeJob(GString(u"Proof"),
+                             GPathName::FromUtf8("file://" + mrvtest::TestFolder().ToUtf8() + "/Doc%0AFolder?isinddpkg=true")),
+         kControl},
+        {JobHandOff::MakeJob(GString(u"Tainted"), pdf),
+         "\"reason\":\"the Connector's application path holds control characters\""},
+        {invalid, nullptr},
     };
-    for (const Case& c : cases) EXPECT_TRUE(JobHandOff::PostJob(c.job)) << c.job.JobPath.ToUtf8();
+    std::vector<const char*> journaled;
+    for (const Case& c : cases) {
+        EXPECT_EQ(JobHandOff::PostJob(c.job), c.outcome != nullptr) << c.job.JobPath.ToUtf8();
+        if (c.outcome) journaled.push_back(c.outcome);
+    }
 
-    ASSERT_TRUE(mrvtest::WaitUntil([&] { return JournalLines().size() == std::size(cases); }));
+    ASSERT_TRUE(mrvtest::WaitUntil([&] { return JournalLines().size() == journaled.size(); }));
     const std::vector<std::string> lines = JournalLines();
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(Contains(lines[i], cases[i].outcome)) << lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(Contains(lines[i], journaled[i])) << lines[i];
 
     const fs::path output = OutputFolder("Proof");
     ASSERT_TRUE(mrvtest::WaitUntil([&] {
@@ -211,6 +265,93 @@ TEST_F(Serving, DeliversFilesAndPackagesAndRefusesTheRest) {
     }));
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(fs::exists(fs::u8path(mrvtest::TestFolder().ToUtf8()) / "pwned"));
+    // Exactly the two deliveries: nothing reached a Connector under another file's name.
+    std::size_t delivered = 0;
+    for (const auto& e : fs::directory_iterator(output)) delivered += !e.path().empty();
+    EXPECT_EQ(delivered, 2u);
+    EXPECT_FALSE(fs::exists(OutputFolder("Tainted")));
+}
+
+TEST_F(Serving, AJobQueuedWhenTheCompanionIsToldToStopIsHandledBeforeItLeaves) {
+    AddConnector("Proof");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const GPathName pdf = mrvtest::TestFolder().Child("Doc" + std::to_string(signal) + ".pdf");
+        mrvtest::WriteFile(pdf, "%PDF-1.4");
+        const std::size_t before = JournalLines().size();
+        const platform::ProcessId pid = ServeDeaf();
+        const PrinterJob job = JobHandOff::MakeJob(GString(u"Proof"), pdf);
+        auto handOff = std::async(std::launch::async, [&] { return JobHandOff::PostJob(job); });
+        const std::unique_ptr<GPPIPCQueue> queue = QueueOf(pid);
+        ASSERT_TRUE(queue);
+        ASSERT_TRUE(mrvtest::WaitUntil([&] { return queue->Contains(JobHandOff::kJobMessage, job.ToPayload()); }, 3000));
+        EXPECT_EQ(Stop(pid, signal), 0);
+        EXPECT_TRUE(handOff.get()) << "the companion took the job";
+        ASSERT_EQ(JournalLines().size(), before + 1);
+        EXPECT_TRUE(Contains(JournalLines().back(), "\"outcome\":\"delivered\""));
+        EXPECT_TRUE(mrvtest::WaitUntil([&] { return fs::exists(OutputFolder("Proof") / pdf.LeafName().ToUtf8()); }));
+    }
+}
+
+TEST_F(Serving, AHandOffThatNoCompanionTookIsAFailure) {
+    AddConnector("Proof");
+    const GPathName pdf = mrvtest::TestFolder().Child("Doc.pdf");
+    mrvtest::WriteFile(pdf, "%PDF-1.4");
+    const struct {
+        const char* what;
+        bool fillQueue;
+    } cases[] = {
+        {"the wait runs out", false},
+        {"the queue is full", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::ProcessId pid = ServeDeaf();
+        if (c.fillQueue) {
+            // A message nobody subscribes to leaves too little room for a job.
+            const std::unique_ptr<GPPIPCQueue> queue = QueueOf(pid);
+            ASSERT_TRUE(queue);
+            ASSERT_TRUE(queue->Write(1, 999, GBuffer(std::string(GPPIPCFormat::kMaxPayload - 40, 'f')), false));
+        }
+        const auto sent = Companion({"send", pdf.ToUtf8(), "--connector", "Proof"});
+        EXPECT_EQ(sent.code, 1);
+        EXPECT_EQ(sent.err, "Unable to automatically launch Connector. Launch the Connector manually and try again.\n");
+        EXPECT_FALSE(JobHandOff::HandOff(GString(u"Proof"), pdf));
+        EXPECT_EQ(Stop(pid, SIGTERM), 0);
+    }
+}
+
+TEST(Companion, ParallelAddsOfOneNameMakeOneRecord) {
+    constexpr int kAdders = 6;
+    std::vector<platform::ProcessId> adders;
+    for (int i = 0; i < kAdders; ++i) {
+        const std::string log = "add" + std::to_string(i);
+        adders.push_back(platform::StartProcess(
+            GPathName::FromUtf8(COMPANION_PATH),
+            {"connector", "add", "Proof", "--pdf-settings", "", "--joboptions", JobOptions().ToUtf8()}, {},
+            {GPathName(), mrvtest::TestFolder().Child(log + ".out"), mrvtest::TestFolder().Child(log + ".err")}));
+    }
+    int added = 0, refused = 0;
+    for (const platform::ProcessId pid : adders) {
+        const int code = mrvtest::WaitChild(pid);
+        added += code == 0;
+        refused += code == 2;
+    }
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(refused, kAdders - 1);
+    int records = 0;
+    for (const ConnectorRegistry::Entry& e : ConnectorRegistry().Entries()) records += e.name == GString(u"Proof");
+    EXPECT_EQ(records, 1);
+    // A refused add leaves no cache or settings folder behind.
+    int cacheFolders = 0, settingsFolders = 0;
+    for (const auto& e : fs::directory_iterator(fs::u8path(ConnectorRegistry::GetCacheFolder().ToUtf8()))) {
+        cacheFolders += e.path().filename() != "Settings";
+    }
+    for (const auto& e : fs::directory_iterator(fs::u8path(ConnectorRegistry::GetSettingsFolder().ToUtf8()))) {
+        settingsFolders += !e.path().empty();
+    }
+    EXPECT_EQ(cacheFolders, 1);
+    EXPECT_EQ(settingsFolders, 1);
 }
 
 TEST_F(Serving, EveryReachableCompanionGetsTheJobAndNoDeliveryOverwritesAnother) {
