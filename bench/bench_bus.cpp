@@ -1,13 +1,18 @@
 // The message bus: how long a send takes to come back with a receiver that ticks every
-// 10 ms, and how many 1 KB messages go through.
+// 20 ms (the companion's default), with the sender's fixed 300 ms poll and with its adaptive
+// one side by side; and how many 1 KB messages go through a queue.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "connector/GPPIPCManager.h"
 #include "foundation/GIdleTick.h"
@@ -53,22 +58,53 @@ void StopReceiver(platform::ProcessId pid) {
     platform::WaitProcess(pid);
 }
 
-// send() returns once the receiver has taken the message; it looks every 300 ms.
-void BM_SendUntilTaken(benchmark::State& state) {
-    const auto receiver = StartReceiver(10);
-    const GBuffer payload(std::string(static_cast<std::size_t>(state.range(0)), 'j'));
+constexpr int kCompanionTickMs = 20;  // the companion's default tick
+
+double CpuSeconds() {
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A send returns once the receiver has taken the message. The hand-offs come at random
+// moments of the receiver's tick, as an export's do. Reported beside the mean: the median
+// and the 90th percentile of send-to-taken, and the sender's CPU time per send.
+void BM_SendUntilTaken(benchmark::State& state, GPPIPCManager::PollSchedule schedule) {
+    GPPIPCManager& bus = *GPPIPCManager::GetInstance();
+    bus.SetPollSchedule(schedule);
+    const auto receiver = StartReceiver(kCompanionTickMs);
+    const GBuffer payload(std::string(1024, 'j'));
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> phaseUs(0, kCompanionTickMs * 1000);
+    std::vector<double> ms;
+    double cpu = 0;
     int n = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(random)));
         // A distinct payload each time, so the duplicate check never merges two sends.
         GBuffer unique = payload;
         unique.Append(std::to_string(n++));
-        if (!GPPIPCManager::GetInstance()->Send(receiver, 145, unique)) state.SkipWithError("not taken");
+        state.ResumeTiming();
+        const double cpuBefore = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        if (!bus.Send(receiver, 145, unique)) state.SkipWithError("not taken");
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu += CpuSeconds() - cpuBefore;
     }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    state.counters["cpu_us_per_send"] = cpu * 1e6 / static_cast<double>(ms.size());
     state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * state.range(0));
     StopReceiver(receiver);
+    bus.SetPollSchedule(GPPIPCManager::kDefaultPoll);
 }
-BENCHMARK(BM_SendUntilTaken)->Arg(1024)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The sender's poll before: a look every 300 ms.
+BENCHMARK_CAPTURE(BM_SendUntilTaken, fixed_poll_300ms, GPPIPCManager::PollSchedule{300, 300, 3300})
+    ->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SendUntilTaken, adaptive_poll, GPPIPCManager::kDefaultPoll)
+    ->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The queue itself: 1 KB records written into a queue and drained by its owner, without
 // the sender's wait.
