@@ -134,8 +134,7 @@ QWidget* GCSPUSaveAsQuillaretPDFDialog::CreateOptionsSection() {
     adjustments_->setObjectName(QStringLiteral("pdfSettingsAdjustments"));
     containerLayout->addWidget(adjustments_);
     options_->SetContentWidget(container);
-    // Only the geometry follows the section; nothing else listens to it.
-    connect(options_, &GQUICollapsibleFrame::ButtonClicked, this, &GCSPUSaveAsQuillaretPDFDialog::OnCollapsibleButtonClicked);
+    // OnCollapsibleButtonClicked stays unwired: the fixed-size layout follows the section by itself.
     return options_;
 }
 
