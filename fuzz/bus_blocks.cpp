@@ -73,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t id = registry.Register(1, [](std::uint32_t p) { return p % 3 == 0; }, removed);
         Check(registry.HasEntry(1, id));
         Check(registry.GetEntries().size() == before - removed.size() + 1);
+        // Whatever stood under the process's id before went.
+        Check(registry.GetRegistrations(1) == std::vector<std::uint32_t>{id});
         registry.SetBusy(1, id, true);
         Check(registry.Remove(1, id).size() == 1);
     } catch (const GException& e) {
