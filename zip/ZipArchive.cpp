@@ -70,7 +70,12 @@ QStringList PhysicalComponents(const QString& root, const QString& folder) {
         existing = QFileInfo(existing).absolutePath();
     }
     QString physical = existing.size() > root.size() ? QFileInfo(existing).canonicalFilePath() : canonicalRoot;
-    physical = physical.mid(canonicalRoot.size());
+    if (!canonicalRoot.isEmpty() && IsInside(physical, canonicalRoot)) {
+        physical = physical.mid(canonicalRoot.size());
+    } else {
+        // Changed since it was checked: the walk, which follows no link, has the last word.
+        physical = existing.mid(root.size());
+    }
     return physical.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
 }
 

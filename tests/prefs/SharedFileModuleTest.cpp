@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "TestSupport.h"
@@ -114,8 +115,9 @@ TEST(GPrefSharedFileModule, LockedUpdatesOfTwoProcessesLoseNothing) {
 
 MRV_TEST_CHILD(KeepWriting) {
     const GPathName file = GPathName::FromUtf8(args.at(0));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(args.at(1)));
-    for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+    const GPathName stop = GPathName::FromUtf8(args.at(1));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(args.at(2)));
+    for (int round = 0; !platform::FileExists(stop) && std::chrono::steady_clock::now() < end; ++round) {
         GPrefSharedFileModule m(file, GEncoding::UTF16());
         GTable<GBuffer> old;
         m.GetGroupNames(old);
@@ -127,6 +129,8 @@ MRV_TEST_CHILD(KeepWriting) {
         }
         m.Set("check", "groups", GString::FromAscii(std::to_string(groups + 1)));
         m.FlushPrefs();
+        // A reader retries only every 150 ms: a writer that never paused would starve it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return 0;
 }
@@ -135,9 +139,12 @@ TEST(GPrefSharedFileModule, ReaderNeverSeesATornOrEmptyFile) {
     GPrefSharedFileModule first(SharedFile(), GEncoding::UTF16());
     first.Set("check", "groups", GString(u"1"));
     first.FlushPrefs();
-    const auto writer = mrvtest::SpawnChild("KeepWriting", {SharedFile().ToUtf8(), "2000"});
-    int reads = 0;
-    while (platform::WaitProcess(writer, 0) == -1) {
+    const GPathName stop = mrvtest::TestFolder().Child("stop");
+    const auto writer = mrvtest::SpawnChild("KeepWriting", {SharedFile().ToUtf8(), stop.ToUtf8(), "60000"});
+    // Reads go on until both sizes of the writer's content were seen, however long that
+    // takes on a busy machine (the writer has a minute).
+    std::set<std::size_t> sizes;
+    for (int reads = 0; reads < 12 || sizes.size() < 2; ++reads) {
         // Under the lock, and also straight from the file, as a program that knows nothing of the lock would.
         GPrefSharedFileModule locked(SharedFile(), nullptr);
         GPrefDictionary raw;
@@ -145,8 +152,10 @@ TEST(GPrefSharedFileModule, ReaderNeverSeesATornOrEmptyFile) {
         for (const GPrefDictionary* doc : {&locked.GetDictionary(), static_cast<const GPrefDictionary*>(&raw)}) {
             ASSERT_TRUE(doc->count("check"));
             ASSERT_EQ(std::to_string(doc->size()), doc->at("check").at("groups").ToUtf8());
+            if (doc->size() > 1) sizes.insert(doc->size());
         }
-        ++reads;
+        ASSERT_EQ(platform::WaitProcess(writer, 0), -1) << "the writer is still writing";
     }
-    EXPECT_GT(reads, 10);
+    mrvtest::WriteFile(stop, "");
+    EXPECT_EQ(mrvtest::WaitChild(writer), 0);
 }
