@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "hostsdk/Actions.h"
+#include "plugin/shell/GIDCSPLayers.h"
 
 class GCPTSaveAsAction;
 class GIDCSPExportBookAction;
@@ -43,6 +44,8 @@ public:
 private:
     void PerformExport(GCPTSaveAsAction& action, bool book);
 
+    // First, so that the layers run before the actions are made and after they are gone.
+    GIDCSPLayers layers_;
     std::unique_ptr<GIDCSPSaveAsAction> documentAction_;
     std::unique_ptr<GIDCSPExportBookAction> bookAction_;
     std::int32_t mainWindowFinderInstalled_ = 0;
