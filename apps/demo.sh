@@ -54,6 +54,8 @@ printf '#BEGINPREFS\r\n\r\n"PluginSettings"\r\n#BEGINDICT\r\n"UserSettings" "tru
 "$BIN/VidizevOvoziroriRiz" connector add "$CONNECTOR" --pdf-settings "$PDF_SETTINGS" \
   --joboptions "$DEMO/Press Proof.joboptions" --plugin-settings "$DEMO/Project.prefs"
 "$BIN/VidizevOvoziroriRiz" connector list --offered
+echo "-- the registry file, as mrvprefs reads it (UTF-16, one dictionary block per Connector)"
+"$BIN/mrvprefs" dump "$COMPANION_PREFS/MorvalePrinterProcessor.prefs"
 
 step "Start the companion's service on the message bus"
 "$BIN/VidizevOvoziroriRiz" serve --tick-ms 50 &
@@ -68,7 +70,7 @@ has_option() { grep -q -- "^  $1 " <<<"$HELP"; }
 DIALOG=()
 if has_option --choose; then DIALOG+=(--choose "$PDF_SETTINGS"); else echo "(this layout-host has no --choose: the first PDF settings stay chosen)"; fi
 RANGE=()
-if has_option --range; then RANGE=(--range "2-3"); else echo "(this layout-host has no --range: all pages are exported)"; fi
+if has_option --range; then RANGE=(--range "2"); else echo "(this layout-host has no --range: all pages are exported)"; fi
 PACKAGE=()
 if has_option --package; then PACKAGE=(--package on); else echo "(this layout-host has no --package: the package follows the Connector's setting)"; fi
 
@@ -85,7 +87,7 @@ show_pdf() {
   pdfinfo -box "$pdf" | grep -E '^(Pages|Page size|MediaBox|CropBox|BleedBox|TrimBox|PDF version)'
 }
 
-step "Export the sample document: File > Export to Connector..., pages 2-3, with its file package"
+step "Export the sample document: File > Export to Connector..., page 2 of 2, with its file package"
 "$BIN/layout-host" --headless --open "$SAMPLES/Brochure.lhd" \
   --menu "File/Export to Connector..." "${DIALOG[@]}" "${RANGE[@]}" "${PACKAGE[@]}" --accept \
   --check-references --quit
@@ -114,6 +116,9 @@ step "Without the companion, in German: the export says to start the Connector b
 stop_server
 LANG=de_DE.UTF-8 LC_ALL= "$BIN/layout-host" --headless --open "$SAMPLES/Letter.lhd" \
   --menu "File/An Connector exportieren..." "${DIALOG[@]}" --accept --quit 2>&1 | grep -E '^alert' || true
+
+step "What the plug-in remembers in its own preference file"
+"$BIN/mrvprefs" dump "$XDG_CONFIG_HOME/Morvale Prefs Folder/Dovanix_CC2020_64_InDesign/DovanixPlugins.pref"
 
 step "The companion has left the bus"
 "$BIN/mrvbus" status
