@@ -127,7 +127,7 @@ TEST_F(PlugInLibraryTest, GermanMenuDialogAndExportError) {
     host_->GetRuntime().UpdateActionStates();
     EXPECT_EQ(host_->GetRuntime().FindAction(kDocumentAction)->name.toStdString(), "An Connector exportieren...");
 
-    QString dialogTitle, packageText;
+    QString dialogTitle, packageText, cancelText;
     bool accepted = false;
     PerformWith("File/An Connector exportieren...", [&](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);
@@ -139,6 +139,7 @@ TEST_F(PlugInLibraryTest, GermanMenuDialogAndExportError) {
         dialogTitle = dialog->windowTitle();
         for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
             if (box->text().startsWith(QStringLiteral("Dateipaket"))) packageText = box->text();
+        cancelText = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
         QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         if (!ok || !ok->isEnabled()) return false;  // the Connector's settings are still being read
         accepted = true;
@@ -148,6 +149,7 @@ TEST_F(PlugInLibraryTest, GermanMenuDialogAndExportError) {
     EXPECT_TRUE(accepted);
     EXPECT_EQ(dialogTitle.toStdString(), "An Connector exportieren");
     EXPECT_EQ(packageText.toStdString(), "Dateipaket einschließen");
+    EXPECT_EQ(cancelText.toStdString(), "Abbrechen");  // Qt's own button, from the plug-in's translation
     // The headless host answered the plug-in's message box and kept what it said.
     ASSERT_FALSE(host_->Alerts().empty());
     EXPECT_EQ(host_->Alerts().back().title.toStdString(), "Fehler beim Exportieren an Connector");

@@ -5,7 +5,8 @@
    Plugin_<code>.ts, one per language, with the contexts the code uses.
 2. Each message is filled from texts.py (T: English Qt text -> translations) and marked
    finished; a text texts.py does not know is left unfinished and listed, so that it is
-   translated there before the next run.
+   translated there before the next run. Qt's own standard button texts are added in
+   Qt's context (QT_CONTEXTS), so that the dialog's Cancel button follows the language too.
 3. The message table's texts (texts.py M, with the widget library's "Pages") are written as
    CSP_<code>.pref string files in the preference text format: UTF-16 LE with byte order
    mark, CR LF, one group named by the language code, keys "0x..." with their texts.
@@ -43,9 +44,29 @@ def write_string_file(code):
         f.write(b"\xff\xfe" + data.encode("utf-16-le"))
 
 
+# Texts that Qt itself shows in the plug-in's dialog and message boxes (the standard
+# buttons), looked up in Qt's own context: the plug-in's translation file serves them too,
+# so they follow the plug-in's language without Qt's translations installed.
+QT_CONTEXTS = {"QPlatformTheme": ["OK", "Cancel"]}
+
+
+def add_qt_contexts(tree):
+    root = tree.getroot()
+    for name, sources in QT_CONTEXTS.items():
+        context = ET.SubElement(root, "context")
+        ET.SubElement(context, "name").text = name
+        for source in sources:
+            message = ET.SubElement(context, "message")
+            ET.SubElement(message, "source").text = source
+            ET.SubElement(message, "translation")
+        ET.indent(context, space="    ", level=0)
+        context.tail = "\n"
+
+
 def fill_ts(code):
     path = os.path.join(OUT, "Plugin_%s.ts" % code)
     tree = ET.parse(path)
+    add_qt_contexts(tree)
     missing = []
     for message in tree.iter("message"):
         source = message.find("source").text or ""
