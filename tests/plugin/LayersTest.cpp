@@ -18,6 +18,7 @@
 #include "foundation/GUserMessage.h"
 #include "host/Host.h"
 #include "plugin/GIDCSPMessageKeys.h"
+#include "plugin/actions/GIDCSPActionComponent.h"
 #include "plugin/shell/GIDCSPLayers.h"
 #include "prefs/GPrefFileModule.h"
 #include "prefs/GPreferences.h"
@@ -90,11 +91,14 @@ TEST_F(LayersTest, StartInOrderAndStopInReverse) {
     EXPECT_EQ(ReadPrefsFile()["Test"]["Key"], GString(u"Wert \u00e4"));
 }
 
-TEST_F(LayersTest, ASecondObjectStartsNothingAndTheFirstGoingStopsNothing) {
-    auto first = std::make_unique<GIDCSPLayers>();
+// The action component holds the layers: a second component starts nothing again, and
+// destroying one of two leaves the layers running.
+TEST_F(LayersTest, ASecondComponentStartsNothingAndTheFirstGoingStopsNothing) {
+    auto first = std::make_unique<GIDCSPActionComponent>(nullptr);
+    EXPECT_EQ(GIDCSPLayers::History(), kStarts);
     GPrefModule* user = GPreferences::GetPrefModule(kUserModule);
     GIDCSPLayers::ClearHistory();
-    auto second = std::make_unique<GIDCSPLayers>();
+    auto second = std::make_unique<GIDCSPActionComponent>(nullptr);
     EXPECT_TRUE(GIDCSPLayers::History().empty());
     EXPECT_EQ(GPreferences::GetPrefModule(kUserModule), user);  // not replaced
     first.reset();
@@ -104,9 +108,9 @@ TEST_F(LayersTest, ASecondObjectStartsNothingAndTheFirstGoingStopsNothing) {
     EXPECT_NE(GUserMessage::GetInstance(), nullptr);
     second.reset();
     EXPECT_EQ(GIDCSPLayers::History(), kStops);
-    // And a later object starts everything again.
+    // And a later component starts everything again.
     GIDCSPLayers::ClearHistory();
-    GIDCSPLayers again;
+    GIDCSPActionComponent again(nullptr);
     EXPECT_EQ(GIDCSPLayers::History(), kStarts);
 }
 
