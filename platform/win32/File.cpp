@@ -86,6 +86,10 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     // A folder is never replaced by a file (ReplaceFileW under Wine would do it).
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) ThrowPlatformError(ERROR_ACCESS_DENIED);
+    // Said plainly, and the same everywhere: not every system refuses to replace it.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        throw GCustomException(kErrPlatform, "The file is read-only: " + path.ToUtf8());
+    }
     GString temp;
     Handle file;
     for (int attempt = 0; !file.Valid(); ++attempt) {
