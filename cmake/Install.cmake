@@ -8,7 +8,7 @@ foreach(program layout-host VidizevOvoziroriRiz sample-connector mrvbus mrvprefs
   endif()
 endforeach()
 if(TARGET mrv_hostsdk)
-  install(TARGETS mrv_hostsdk LIBRARY DESTINATION lib RUNTIME DESTINATION bin)
+  install(TARGETS mrv_hostsdk LIBRARY DESTINATION lib RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 endif()
 if(TARGET layout-host)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/samples/ DESTINATION share/morvale/samples)
