@@ -21,6 +21,26 @@ std::string FolderName(std::string name) {
     return name;
 }
 
+// Puts the delivery at `target` unless something is there already: the name is claimed in
+// one step (a file created exclusively, a folder made anew), so two Connectors started at
+// once can't both take it.
+bool DeliverTo(const fs::path& source, const fs::path& target) {
+    std::error_code error;
+    if (fs::is_directory(source)) {
+        if (!fs::create_directory(target, error)) {
+            if (error) throw fs::filesystem_error("can't make the folder", target, error);
+            return false;
+        }
+        fs::copy(source, target, fs::copy_options::recursive);
+        return true;
+    }
+    if (fs::exists(fs::symlink_status(target))) return false;
+    fs::copy_file(source, target, fs::copy_options::none, error);
+    if (error == std::errc::file_exists) return false;
+    if (error) throw fs::filesystem_error("can't copy", source, target, error);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,10 +58,11 @@ int main(int argc, char** argv) {
         fs::path folder = fs::u8path(home) / "Connector Output" / fs::u8path(FolderName(platform::GetEnvironment("MORVALE_CONNECTOR_NAME")));
         fs::create_directories(folder);
         fs::path target = folder / source.filename();
-        if (fs::exists(fs::symlink_status(target))) {
+        if (!DeliverTo(source, target)) {
+            // A new unique folder is this delivery's own.
             target = fs::u8path(GFileSystemBase::CreateUniqueFolder(GPathName::FromUtf8(folder.u8string())).ToUtf8()) / source.filename();
+            if (!DeliverTo(source, target)) throw fs::filesystem_error("taken meanwhile", target, std::make_error_code(std::errc::file_exists));
         }
-        fs::copy(source, target, fs::copy_options::recursive);
         std::cout << target.u8string() << "\n";
         return 0;
     } catch (const std::exception& e) {

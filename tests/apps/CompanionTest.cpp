@@ -369,6 +369,29 @@ TEST_F(Serving, EveryReachableCompanionGetsTheJobAndNoDeliveryOverwritesAnother)
     }));
 }
 
+// Connectors started at the same moment with the same file: each delivery keeps its own copy.
+TEST(SampleConnector, DeliveriesStartedTogetherNeverShareAName) {
+    constexpr int kDeliveries = 32;
+    const GPathName pdf = mrvtest::TestFolder().Child("Doc.pdf");
+    mrvtest::WriteFile(pdf, "%PDF-1.4");
+    const GPathName package = mrvtest::TestFolder().Child("Doc Folder");
+    fs::create_directories(fs::u8path(package.ToUtf8()));
+    mrvtest::WriteFile(package.Child("Doc.lhd"), "{}");
+    for (const GPathName& delivery : {pdf, package}) {
+        std::vector<platform::ProcessId> pids;
+        for (int i = 0; i < kDeliveries; ++i) {
+            pids.push_back(platform::StartProcess(GPathName::FromUtf8(SAMPLE_CONNECTOR_PATH), {delivery.ToUtf8()},
+                                                  {{"MORVALE_CONNECTOR_NAME", "Proof"}}));
+        }
+        for (platform::ProcessId pid : pids) EXPECT_EQ(platform::WaitProcess(pid, 60000), 0);
+        int copies = 0;
+        for (const auto& e : fs::recursive_directory_iterator(OutputFolder("Proof"))) {
+            copies += e.path().filename() == delivery.LeafName().ToUtf8();
+        }
+        EXPECT_EQ(copies, kDeliveries) << delivery.ToUtf8();
+    }
+}
+
 TEST_F(Serving, SendCommandHandsOverOrTellsTheUserToStartTheConnector) {
     AddConnector("Proof");
     const GPathName pdf = mrvtest::TestFolder().Child("Doc.pdf");
