@@ -18,7 +18,10 @@ std::vector<OfferedConnector> GetOfferedConnectors() {
     std::vector<OfferedConnector> offered;
     for (const ConnectorRegistry::Entry& e : entries) {
         const ConnectorRecord record = ConnectorRegistry::RecordFrom(firstAnswer.at(e.name)->dict);
-        if (record.IsPlugin) offered.push_back({e.name, record.PDFSettings.IsEmpty() ? e.name : record.PDFSettings});
+        if (!record.IsPlugin) continue;
+        OfferedConnector c{e.name, record.PDFSettings.IsEmpty() ? e.name : record.PDFSettings, {}};
+        ConnectorRegistry::GetSettingsIdentifier(record.ContextFilePath, c.settingsIdentifier);
+        offered.push_back(std::move(c));
     }
     return offered;
 }

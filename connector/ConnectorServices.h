@@ -13,11 +13,13 @@ namespace ConnectorServices {
 
 struct OfferedConnector {
     GString name;
-    GString pdfSettings;  // the record's PDF settings, or the name when it has none
+    GString pdfSettings;         // the record's PDF settings, or the name when it has none
+    GString settingsIdentifier;  // from the record's settings file; empty when it has none
 };
 
-// The Connectors to offer, each with its PDF settings, in the registry's order: every name
-// whose first answering entry is a plug-in Connector. One read of the file.
+// The Connectors to offer, each with its PDF settings and settings identifier, in the
+// registry's order: every name whose first answering entry is a plug-in Connector. One read
+// of the file.
 std::vector<OfferedConnector> GetOfferedConnectors();
 
 bool GetConnectorsToOffer(GTable<GString>& names);

@@ -1,7 +1,5 @@
 #include "ui/GCSPUConnectorList.h"
 
-#include <unordered_map>
-
 #include "connector/ConnectorRegistry.h"
 #include "connector/ConnectorServices.h"
 
@@ -16,24 +14,15 @@ GBuffer GroupOfContextFile(const GPathName& contextFile) {
 }  // namespace
 
 std::vector<GCSPUConnectorList::Offered> GCSPUConnectorList::Read() {
-    const std::vector<ConnectorRegistry::Entry> entries = ConnectorRegistry().Entries();
-    // A name stands for the first entry that answers to it, by key or by name.
-    std::unordered_map<GString, const ConnectorRegistry::Entry*> firstAnswer;
-    for (const ConnectorRegistry::Entry& e : entries) {
-        firstAnswer.emplace(GString::FromUtf8(e.key.View()), &e);
-        firstAnswer.emplace(e.name, &e);
-    }
     std::vector<Offered> offered;
-    for (const ConnectorRegistry::Entry& e : entries) {
-        const ConnectorRecord record = ConnectorRegistry::RecordFrom(firstAnswer.at(e.name)->dict);
-        if (!record.IsPlugin) continue;
-        Offered c;
-        c.name = e.name;
+    for (ConnectorServices::OfferedConnector& c : ConnectorServices::GetOfferedConnectors()) {
+        Offered o;
         // The per-name lookups answer nothing for an empty name.
-        c.hasPdfSettings = !e.name.IsEmpty();
-        c.pdfSettings = record.PDFSettings.IsEmpty() ? e.name : record.PDFSettings;
-        if (c.hasPdfSettings) c.settingsGroup = GroupOfContextFile(record.ContextFilePath);
-        offered.push_back(std::move(c));
+        o.hasPdfSettings = !c.name.IsEmpty();
+        if (o.hasPdfSettings && !c.settingsIdentifier.IsEmpty()) o.settingsGroup = GBuffer(c.settingsIdentifier.ToUtf8());
+        o.name = std::move(c.name);
+        o.pdfSettings = std::move(c.pdfSettings);
+        offered.push_back(std::move(o));
     }
     return offered;
 }
