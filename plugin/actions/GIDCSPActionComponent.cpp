@@ -95,7 +95,9 @@ GIDCSPActionComponent::GIDCSPActionComponent(IPMUnknown* boss)
 
 GIDCSPActionComponent::~GIDCSPActionComponent() = default;
 
-const char* GIDCSPActionComponent::AboutText() { return "Dovanix Export to Connector by Morvale, version 1.0.0"; }
+const char* GIDCSPActionComponent::AboutText() {
+    return "Dovanix Export to Connector by Morvale, version " MRV_PLUGIN_VERSION;
+}
 
 void GIDCSPActionComponent::RegisterMenus() {
     InterfacePtr<IApplication> application = QueryApplication();

@@ -8,10 +8,6 @@
 #include "plugin/entry/GIDCSPStartupShutdown.h"
 #include "plugin/shell/GIDCSPLayers.h"
 
-#ifndef MRV_VERSION
-#define MRV_VERSION "1.0.0"
-#endif
-
 namespace {
 
 template <class T>
@@ -40,7 +36,7 @@ const MenuDefinition kMenus[] = {
      "About Dovanix Export to Connector...", "KBSCE Help menu", "Main:&Help", 1.0},
 };
 
-const PlugInResources kResources = {"Dovanix Export to Connector", "Morvale", MRV_VERSION, kClasses,
+const PlugInResources kResources = {"Dovanix Export to Connector", "Morvale", MRV_PLUGIN_VERSION, kClasses,
                                     std::size(kClasses), kMenus, std::size(kMenus)};
 
 class PlugIn : public IPlugIn {
