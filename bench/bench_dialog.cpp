@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "connector/ConnectorArchivePassword.h"
+#include "PluginBenchWorld.h"
 #include "connector/ConnectorRegistry.h"
 #include "connector/ConnectorServices.h"
 #include "export/GCPTSaveAsTool.h"
@@ -16,69 +16,37 @@
 #include "platform/File.h"
 #include "platform/Process.h"
 #include "platform/System.h"
-#include "plugin/GIDCSPMessageKeys.h"
-#include "prefs/GPrefFileModule.h"
-#include "prefs/GPrefTextFormat.h"
 #include "prefs/GPreferences.h"
 #include "ui/GCSPUConnectorList.h"
 #include "ui/GCSPUSaveAsQuillaretPDFDialog.h"
 #include "widgets/GQUILayer.h"
-#include "zip/ZipEntryWriter.h"
 
 namespace {
 
 constexpr int kConnectors = 1000;
 
-const std::string& Root() {
-    static const std::string root = [] {
-        const std::string tmp = platform::GetEnvironment("TMPDIR");
-        return (tmp.empty() ? "/tmp" : tmp) + "/bench_dialog." + std::to_string(platform::CurrentProcessId());
-    }();
-    return root;
-}
+const std::string& Root() { return benchworld::Root("bench_dialog"); }
 
-// Fresh folders, the plug-in's preference file with a last choice, and 1,000 plug-in
-// Connectors, each with its own settings folder holding the same archive.
+// The plug-in's world with a last choice and 1,000 Connectors, each with its own settings
+// folder holding the same archive.
 void MakeWorld() {
     static bool made = false;
     if (made) return;
     made = true;
-    for (const char* sub : {"/home", "/config", "/tmp"}) std::filesystem::create_directories(Root() + sub);
-    platform::SetEnvironment("HOME", Root() + "/home");
-    platform::SetEnvironment("XDG_CONFIG_HOME", Root() + "/config");
-    platform::SetEnvironment("TMPDIR", Root() + "/tmp");
-    GFileSystemBase::RemoveAllSpecialPaths();
-    GPreferences::SetPrefModule(kUserModule, new GPrefFileModule(GPathName::FromUtf8(Root() + "/home/DovanixPlugins.pref"),
-                                                                  GEncoding::UTF16()), true);
+    benchworld::Use(Root());
     GPreferences::Set(kUserModule, "CSPluginUI", "LastSelectedPDFSetting", GString::FromAscii("Connector 500"));
-    RegisterPluginMessages();
     GQUILayer::Initialize();
-
-    const GDict settings = {{GBuffer("UserSettings"), GString(u"true")}, {GBuffer("IncludeFilePackage"), GString(u"true")},
-                            {GBuffer("BleedChoice"), GString(u"BleedValueSet")}, {GBuffer("BleedTopValue"), GString(u"9")}};
-    const std::string project = GPrefTextFormat::WriteDocument({{GBuffer("PluginSettings"), settings}}, *GEncoding::UTF16()).Bytes();
-    const std::string password = ConnectorArchivePassword::GetOrCreate().ToUtf8();
-    const GPathName file = ConnectorRegistry::GetRegistryFilePath();
-    platform::CreateFolder(file.Parent(), true);
-    GPrefSharedFileModule module(file, GEncoding::UTF16());
-    for (int i = 0; i < kConnectors; ++i) {
+    const GPathName first = GPathName::FromUtf8(Root() + "/home/ConnectorSettings.zip");
+    benchworld::WriteSettingsArchive(first, "<< /CompatibilityLevel 1.6 >>\n");
+    benchworld::RegisterConnectors(kConnectors, [&](int i, GDict& record) {
         const GPathName folder = ConnectorRegistry::GetSettingsFolder().Child("S" + std::to_string(i));
         platform::CreateFolder(folder, true);
         const GPathName archive = folder.Child("ConnectorSettings.zip");
-        zipFile zip = zipOpen64(archive.ToUtf8().c_str(), APPEND_STATUS_CREATE);
-        Morvale::WriteZipEntry(zip, "Project/Project.prefs", project, password);
-        Morvale::WriteZipEntry(zip, "PrinterFiles/Print.joboptions", "<< /CompatibilityLevel 1.6 >>\n", password);
-        zipClose(zip, nullptr);
-        GDict dict;
-        dict["ActorName"] = GString::FromAscii("Connector " + std::to_string(i));
-        dict["IsPlugin"] = GString(u"true");
-        dict["PDFSettings"] = GString::FromAscii("PDF Settings " + std::to_string(kConnectors - i));
-        dict["ApplicationPath"] = ConnectorRegistry::GetCacheFolder().Child(std::to_string(i + 1)).Child("app").GetNativeString();
-        dict["ContextFilePath"] = archive.GetNativeString();
-        module.Set("PrinterProcessorRegistry", GBuffer("KEY" + std::to_string(100000 + i)), GPrefTextFormat::DictBlockToText(dict));
-    }
-    module.SetDirty(true);
-    module.FlushPrefs();
+        std::filesystem::copy_file(first.ToUtf8(), archive.ToUtf8());
+        record["PDFSettings"] = GString::FromAscii("PDF Settings " + std::to_string(kConnectors - i));
+        record["ApplicationPath"] = ConnectorRegistry::GetCacheFolder().Child(std::to_string(i + 1)).Child("app").GetNativeString();
+        record["ContextFilePath"] = archive.GetNativeString();
+    });
 }
 
 void BM_OpenDialog(benchmark::State& state) {

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <filesystem>
 
-#include "connector/ConnectorArchivePassword.h"
+#include "PluginBenchWorld.h"
 #include "connector/ConnectorRegistry.h"
 #include "connector/ConnectorServices.h"
 #include "connector/JobHandOff.h"
@@ -18,64 +18,29 @@
 #include "platform/File.h"
 #include "platform/Process.h"
 #include "platform/System.h"
-#include "plugin/GIDCSPMessageKeys.h"
-#include "prefs/GPrefFileModule.h"
-#include "prefs/GPrefTextFormat.h"
 #include "prefs/GPreferences.h"
-#include "zip/ZipEntryWriter.h"
 
 namespace {
 
 constexpr int kConnectors = 1000;
 
-const std::string& Root() {
-    static const std::string root = [] {
-        const std::string tmp = platform::GetEnvironment("TMPDIR");
-        return (tmp.empty() ? "/tmp" : tmp) + "/bench_export." + std::to_string(platform::CurrentProcessId());
-    }();
-    return root;
-}
+const std::string& Root() { return benchworld::Root("bench_export"); }
 
-// Home, config and temporary folder in a fresh folder; the plug-in's preference file as the
-// user module; 1,000 Connectors sharing one settings archive; answers the last one's name.
+// The plug-in's world with 1,000 Connectors sharing one settings archive whose job options
+// are of a realistic size; answers the last Connector's name.
 GString MakeWorld() {
-    for (const char* sub : {"/home", "/config", "/tmp"}) std::filesystem::create_directories(Root() + sub);
-    platform::SetEnvironment("HOME", Root() + "/home");
-    platform::SetEnvironment("XDG_CONFIG_HOME", Root() + "/config");
-    platform::SetEnvironment("TMPDIR", Root() + "/tmp");
-    GFileSystemBase::RemoveAllSpecialPaths();
-    GPreferences::SetPrefModule(kUserModule, new GPrefFileModule(GPathName::FromUtf8(Root() + "/home/DovanixPlugins.pref"),
-                                                                  GEncoding::UTF16()), true);
-    RegisterPluginMessages();
-
-    // A job options file of a realistic size and the plug-in settings, encrypted.
+    benchworld::Use(Root());
     std::string options = "<< /CompatibilityLevel 1.6 /ColorConversionStrategy /LeaveColorUnchanged\n";
     while (options.size() < 40000) options += "  /Setting" + std::to_string(options.size()) + " true\n";
     options += ">> setdistillerparams\n";
-    const GDict settings = {{GBuffer("UserSettings"), GString(u"true")}, {GBuffer("IncludeFilePackage"), GString(u"true")},
-                            {GBuffer("BleedChoice"), GString(u"BleedValueSet")}, {GBuffer("BleedTopValue"), GString(u"9")}};
-    const std::string project = GPrefTextFormat::WriteDocument({{GBuffer("PluginSettings"), settings}}, *GEncoding::UTF16()).Bytes();
     const GPathName archive = GPathName::FromUtf8(Root() + "/home/ConnectorSettings.zip");
-    const std::string password = ConnectorArchivePassword::GetOrCreate().ToUtf8();
-    zipFile zip = zipOpen64(archive.ToUtf8().c_str(), APPEND_STATUS_CREATE);
-    Morvale::WriteZipEntry(zip, "Project/Project.prefs", project, password);
-    Morvale::WriteZipEntry(zip, "PrinterFiles/Print.joboptions", options, password);
-    zipClose(zip, nullptr);
-
-    const GPathName file = ConnectorRegistry::GetRegistryFilePath();
-    platform::CreateFolder(file.Parent(), true);
-    GPrefSharedFileModule module(file, GEncoding::UTF16());
-    for (int i = 0; i < kConnectors; ++i) {
-        GDict dict;
-        dict["ActorName"] = GString::FromAscii("Connector " + std::to_string(i));
-        dict["IsPlugin"] = GString(u"true");
-        dict["PDFSettings"] = GString(u"[High Quality Print]");
-        dict["ApplicationPath"] = ConnectorRegistry::GetCacheFolder().Child(std::to_string(637640 + i)).Child("app").GetNativeString();
-        dict["ContextFilePath"] = archive.GetNativeString();
-        module.Set("PrinterProcessorRegistry", GBuffer("KEY" + std::to_string(100000 + i)), GPrefTextFormat::DictBlockToText(dict));
-    }
-    module.SetDirty(true);
-    module.FlushPrefs();
+    benchworld::WriteSettingsArchive(archive, options);
+    benchworld::RegisterConnectors(kConnectors, [&](int i, GDict& record) {
+        record["PDFSettings"] = GString(u"[High Quality Print]");
+        record["ApplicationPath"] =
+            ConnectorRegistry::GetCacheFolder().Child(std::to_string(637640 + i)).Child("app").GetNativeString();
+        record["ContextFilePath"] = archive.GetNativeString();
+    });
     return GString::FromAscii("Connector " + std::to_string(kConnectors - 1));
 }
 
