@@ -14,13 +14,14 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BIN=$BUILD/bin
 SAMPLES=$ROOT/host/samples
 DEMO=$(mktemp -d "$BUILD/demo.XXXXXX")
-export HOME=$DEMO XDG_CONFIG_HOME=$DEMO/.config TMPDIR=$DEMO/tmp
+export HOME=$DEMO XDG_CONFIG_HOME=$DEMO/.config TMPDIR=$DEMO/tmp XDG_RUNTIME_DIR=$DEMO/runtime
 # A bus of the demo's own, apart from any companion that runs for real on this machine.
 export MRV_IPC_NAMESPACE=mrvdemo.$$
 # English texts whatever the machine's locale (the German run below sets its own).
 export LANGUAGE= LC_ALL=C.UTF-8 LC_MESSAGES= LANG=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 step() { printf '\n== %s\n' "$*"; }
 SERVER=
