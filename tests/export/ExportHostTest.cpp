@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "RecordingUserMessage.h"
 #include "TestSupport.h"
 #include "connector/GPPIPCManager.h"
 #include "export/GCPTExportPaths.h"
@@ -86,15 +87,6 @@ int PdfPages(const GPathName& pdf) {
     if (r.code != 0 || !std::regex_search(r.out, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
     return std::stoi(m[1]);
 }
-
-struct Recorder : GUserMessage {
-    std::vector<std::string> errors;
-    void ShowInfoMessage(const GString&, const GString&) override {}
-    void ShowErrorMessage(const GString& title, const GString& text) override {
-        errors.push_back(title.ToUtf8() + ": " + text.ToUtf8());
-    }
-    bool ShowWarningMessage(const GString&, const GString&) override { return false; }
-};
 
 std::string Error(const std::string& text) { return "Export to Connector error: Plug-in Error: " + text; }
 
@@ -204,7 +196,7 @@ protected:
     int argc_ = 1;
     char* argv_[1] = {const_cast<char*>("test")};
     QApplication app_{argc_, argv_};
-    Recorder messages_;
+    RecordingUserMessage messages_;
     std::unique_ptr<host::Host> host_;
     std::unique_ptr<GIDCSPSaveAsAction> document_;
     std::unique_ptr<GIDCSPExportBookAction> book_;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "RecordingUserMessage.h"
 #include "TestSupport.h"
 #include "connector/ConnectorArchivePassword.h"
 #include "connector/ConnectorRegistry.h"
@@ -214,20 +215,11 @@ public:
     }
 };
 
-struct Recorder : GUserMessage {
-    std::vector<std::string> errors;
-    void ShowInfoMessage(const GString&, const GString&) override {}
-    void ShowErrorMessage(const GString& title, const GString& text) override {
-        errors.push_back(title.ToUtf8() + ": " + text.ToUtf8());
-    }
-    bool ShowWarningMessage(const GString&, const GString&) override { return false; }
-};
-
 TEST_F(ExportJob, RequestReachesOnlyTheEnabledActionAndItsTool) {
     RegisterArchive("Proof", {{"Project/Project.prefs", ProjectPrefs({{GBuffer("IncludeFilePackage"), U("true")}})},
                               {"PrinterFiles/P.joboptions", "<< >>"}});
     RegisterArchive("Broken", {{"Project/Project.prefs", ProjectPrefs({})}});
-    Recorder recorder;
+    RecordingUserMessage recorder;
     GUserMessage::SetInstance(&recorder);
     ScriptedAction document, book;
     EXPECT_EQ(document.GetMenuTitle(), U("Export to Connector..."));
