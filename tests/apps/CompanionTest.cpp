@@ -54,6 +54,17 @@ fs::path OutputFolder(const std::string& connector) {
     return fs::u8path(mrvtest::TestFolder().ToUtf8()) / "Connector Output" / connector;
 }
 
+// Deliveries of `leaf` under a Connector's output; the Connector runs apart from the journal,
+// so its folder may not exist yet.
+int CopiesDelivered(const std::string& connector, const std::string& leaf) {
+    std::error_code error;
+    int copies = 0;
+    for (fs::recursive_directory_iterator it(OutputFolder(connector), error), end; !error && it != end; it.increment(error)) {
+        copies += it->path().filename() == leaf;
+    }
+    return copies;
+}
+
 // Companions serving on the bus for a test; the test process itself only sends.
 class Serving : public testing::Test {
 protected:
@@ -362,11 +373,7 @@ TEST_F(Serving, EveryReachableCompanionGetsTheJobAndNoDeliveryOverwritesAnother)
     mrvtest::WriteFile(pdf, "%PDF-1.4");
     EXPECT_TRUE(JobHandOff::HandOff(GString(u"Proof"), pdf));
     ASSERT_TRUE(mrvtest::WaitUntil([&] { return JournalLines().size() == 2; }));
-    ASSERT_TRUE(mrvtest::WaitUntil([&] {
-        int copies = 0;
-        for (const auto& e : fs::recursive_directory_iterator(OutputFolder("Proof"))) copies += e.path().filename() == "Doc.pdf";
-        return copies == 2;
-    }));
+    EXPECT_TRUE(mrvtest::WaitUntil([&] { return CopiesDelivered("Proof", "Doc.pdf") == 2; }));
 }
 
 // Connectors started at the same moment with the same file: each delivery keeps its own copy.
@@ -384,11 +391,7 @@ TEST(SampleConnector, DeliveriesStartedTogetherNeverShareAName) {
                                                   {{"MORVALE_CONNECTOR_NAME", "Proof"}}));
         }
         for (platform::ProcessId pid : pids) EXPECT_EQ(platform::WaitProcess(pid, 60000), 0);
-        int copies = 0;
-        for (const auto& e : fs::recursive_directory_iterator(OutputFolder("Proof"))) {
-            copies += e.path().filename() == delivery.LeafName().ToUtf8();
-        }
-        EXPECT_EQ(copies, kDeliveries) << delivery.ToUtf8();
+        EXPECT_EQ(CopiesDelivered("Proof", delivery.LeafName().ToUtf8()), kDeliveries) << delivery.ToUtf8();
     }
 }
 
