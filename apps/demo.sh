@@ -64,51 +64,38 @@ SERVER=$!
 for _ in $(seq 100); do "$BIN/mrvbus" status | grep -q "^$SERVER " && break; sleep 0.05; done
 "$BIN/mrvbus" status
 
-# Options that drive the dialog, when this layout-host has them; otherwise the dialog is
-# accepted with what it shows first.
-HELP=$("$BIN/layout-host" --help 2>&1 || true)
-has_option() { grep -q -- "^  $1 " <<<"$HELP"; }
-DIALOG=()
-if has_option --choose; then DIALOG+=(--choose "$PDF_SETTINGS"); else echo "(this layout-host has no --choose: the first PDF settings stay chosen)"; fi
-RANGE=()
-if has_option --range; then RANGE=(--range "2"); else echo "(this layout-host has no --range: all pages are exported)"; fi
-PACKAGE=()
-if has_option --package; then PACKAGE=(--package on); else echo "(this layout-host has no --package: the package follows the Connector's setting)"; fi
+# The dialog's choices: the Connector's PDF settings and its file package.
+DIALOG=(--choose "$PDF_SETTINGS" --package on)
 
-# Waits for the Connector to file `name`; a file that never arrives is reported and fails
-# the demo at its end, after everything else has been shown.
+# Shows what the Connector filed for an export: the PDF's boxes and the package folder. A PDF
+# that never arrives is reported and fails the demo at its end, after everything else has
+# been shown.
 MISSED=0
-wait_for() {
-  for _ in $(seq 200); do [ -e "$OUT/$1" ] && return 0; sleep 0.05; done
-  echo "!! nothing named $1 arrived in $OUT" >&2; MISSED=1; return 1
-}
-show_pdf() {
-  local pdf=$1
-  echo "-- $(basename "$pdf")"
-  pdfinfo -box "$pdf" | grep -E '^(Pages|Page size|MediaBox|CropBox|BleedBox|TrimBox|PDF version)'
+show_delivery() {
+  local name=$1
+  for _ in $(seq 200); do [ -e "$OUT/$name.pdf" ] && break; sleep 0.05; done
+  if [ ! -e "$OUT/$name.pdf" ]; then
+    echo "!! nothing named $name.pdf arrived in $OUT" >&2; MISSED=1; return 0
+  fi
+  echo "-- $name.pdf"
+  pdfinfo -box "$OUT/$name.pdf" | grep -E '^(Pages|Page size|MediaBox|CropBox|BleedBox|TrimBox|PDF version)'
+  if [ -d "$OUT/$name Folder" ]; then
+    echo "-- the package folder"
+    (cd "$OUT" && find "$name Folder" | sort)
+  fi
 }
 
 step "Export the sample document: File > Export to Connector..., page 2 of 2, with its file package"
 "$BIN/layout-host" --headless --open "$SAMPLES/Brochure.lhd" \
-  --menu "File/Export to Connector..." "${DIALOG[@]}" "${RANGE[@]}" "${PACKAGE[@]}" --accept \
-  --check-references --quit
+  --menu "File/Export to Connector..." "${DIALOG[@]}" --range 2 --accept --check-references --quit
 step "What the Connector received for the document"
-wait_for "Brochure.pdf" && show_pdf "$OUT/Brochure.pdf"
-if [ -d "$OUT/Brochure Folder" ]; then
-  echo "-- the package folder"
-  (cd "$OUT" && find "Brochure Folder" | sort)
-fi
+show_delivery Brochure
 
 step "Export the sample book: two chapters selected in the Book panel, Book > Export to Connector..."
 "$BIN/layout-host" --headless --open "$SAMPLES/Travels.lhb" --select-chapters 1,3 \
-  --menu "Book/Export to Connector..." "${DIALOG[@]}" "${PACKAGE[@]}" --accept \
-  --check-references --quit
+  --menu "Book/Export to Connector..." "${DIALOG[@]}" --accept --check-references --quit
 step "What the Connector received for the book"
-wait_for "Travels.pdf" && show_pdf "$OUT/Travels.pdf"
-if [ -d "$OUT/Travels Folder" ]; then
-  echo "-- the package folder"
-  (cd "$OUT" && find "Travels Folder" | sort)
-fi
+show_delivery Travels
 
 step "The companion's journal"
 cat "$COMPANION_PREFS/JobJournal.jsonl" 2>/dev/null || echo "(no job yet)"
@@ -116,7 +103,7 @@ cat "$COMPANION_PREFS/JobJournal.jsonl" 2>/dev/null || echo "(no job yet)"
 step "Without the companion, in German: the export says to start the Connector by hand"
 stop_server
 LANG=de_DE.UTF-8 LC_ALL= "$BIN/layout-host" --headless --open "$SAMPLES/Letter.lhd" \
-  --menu "File/An Connector exportieren..." "${DIALOG[@]}" --accept --quit 2>&1 | grep -E '^alert' || true
+  --menu "File/An Connector exportieren..." --choose "$PDF_SETTINGS" --accept --quit 2>&1 | grep -E '^alert' || true
 
 step "What the plug-in remembers in its own preference file"
 "$BIN/mrvprefs" dump "$XDG_CONFIG_HOME/Morvale Prefs Folder/Dovanix_CC2020_64_InDesign/DovanixPlugins.pref"
