@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "HostOperations.h"
 #include "Session.h"
 
 // What a plug-in library offers the host: the exported function GetPlugIn answers its one
@@ -16,6 +17,13 @@ struct ImplementationRecord {
     IObjectModel::DestroyFunction destroy;
     std::size_t size;
 };
+
+// The record of implementation T, which is made on a host object and deleted by the host.
+template <class T>
+constexpr ImplementationRecord ImplementationOf(ImplementationID id) {
+    return {id, [](IPMUnknown* boss) -> IPMUnknown* { return new T(boss); },
+            [](IPMUnknown* object) { delete static_cast<T*>(object); }, sizeof(T)};
+}
 
 // A host class the plug-in adds: objects of `classID` answer `iid` with the implementation.
 struct ClassDefinition {
@@ -75,6 +83,37 @@ public:
 
 protected:
     virtual ~IPlugIn() = default;
+};
+
+// What every plug-in object does alike: it keeps the identifier the host assigns and its
+// resource access, and registers its implementation records. The host's fixed questions
+// are each plug-in's own.
+class CPlugIn : public IPlugIn {
+public:
+    template <std::size_t N>
+    CPlugIn(const PlugInResources& resources, const ImplementationRecord (&records)[N])
+        : access_(&resources), records_(records), recordCount_(N) {}
+
+    PluginID GetPluginID() const override { return id_; }
+    void SetPluginID(PluginID id) override { id_ = id; }
+    const WResourceAccess& GetResourceAccess() const override { return access_; }
+    void RegisterImplementations() override {
+        IObjectModel* model = GetObjectModelInstance();
+        if (!model) return;
+        for (std::size_t i = 0; i < recordCount_; ++i) {
+            const ImplementationRecord& r = records_[i];
+            model->RegisterImplementation(r.id, r.create, r.destroy, r.size);
+        }
+    }
+
+protected:
+    void SetResourceFile(std::u16string path) { access_.SetFile(std::move(path)); }
+
+private:
+    PluginID id_ = 0;
+    WResourceAccess access_;
+    const ImplementationRecord* records_;
+    std::size_t recordCount_;
 };
 
 // The one symbol a plug-in library exports.

@@ -10,20 +10,9 @@
 
 namespace {
 
-template <class T>
-IPMUnknown* Create(IPMUnknown* boss) {
-    return new T(boss);
-}
-template <class T>
-void Destroy(IPMUnknown* object) {
-    delete static_cast<T*>(object);
-}
-
 const ImplementationRecord kImplementations[] = {
-    {GIDCSPActionComponent::kComponentImplementation, Create<GIDCSPActionComponent>, Destroy<GIDCSPActionComponent>,
-     sizeof(GIDCSPActionComponent)},
-    {GIDCSPStartupShutdown::kImplementation, Create<GIDCSPStartupShutdown>, Destroy<GIDCSPStartupShutdown>,
-     sizeof(GIDCSPStartupShutdown)},
+    ImplementationOf<GIDCSPActionComponent>(GIDCSPActionComponent::kComponentImplementation),
+    ImplementationOf<GIDCSPStartupShutdown>(GIDCSPStartupShutdown::kImplementation),
 };
 
 const ClassDefinition kClasses[] = {
@@ -39,29 +28,17 @@ const MenuDefinition kMenus[] = {
 const PlugInResources kResources = {"Dovanix Export to Connector", "Morvale", MRV_PLUGIN_VERSION, kClasses,
                                     std::size(kClasses), kMenus, std::size(kMenus)};
 
-class PlugIn : public IPlugIn {
+class PlugIn : public CPlugIn {
 public:
+    PlugIn() : CPlugIn(kResources, kImplementations) {}
+
     bool CanLoad() const override { return true; }
     bool HasUI() const override { return true; }
     bool IsModelPlugIn() const override { return false; }
     bool NeedsStartup() const override { return true; }
 
-    PluginID GetPluginID() const override { return id_; }
-    void SetPluginID(PluginID id) override { id_ = id; }
-    const WResourceAccess& GetResourceAccess() const override { return access_; }
-    void RegisterImplementations() override {
-        IObjectModel* model = GetObjectModelInstance();
-        if (!model) return;
-        for (const ImplementationRecord& r : kImplementations)
-            model->RegisterImplementation(r.id, r.create, r.destroy, r.size);
-    }
-
     // The library's own file, as its resource file.
-    void KeepFile(const GPathName& file) { access_.SetFile(file.GetNativeString().Units()); }
-
-private:
-    PluginID id_ = 0;
-    WResourceAccess access_{&kResources};
+    void KeepFile(const GPathName& file) { SetResourceFile(file.GetNativeString().Units()); }
 };
 
 PlugIn& ThePlugIn() {

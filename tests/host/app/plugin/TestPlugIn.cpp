@@ -140,38 +140,21 @@ public:
     void Shutdown() override {}
 };
 
-template <class T>
-IPMUnknown* Create(IPMUnknown* boss) { return new T(boss); }
-template <class T>
-void Destroy(IPMUnknown* object) { delete static_cast<T*>(object); }
-
-const ImplementationRecord kRecords[] = {
-    {kComponentImpl, Create<Component>, Destroy<Component>, sizeof(Component)},
-    {kStartupImpl, Create<StartupService>, Destroy<StartupService>, sizeof(StartupService)},
-};
+const ImplementationRecord kRecords[] = {ImplementationOf<Component>(kComponentImpl),
+                                         ImplementationOf<StartupService>(kStartupImpl)};
 const ClassDefinition kClasses[] = {{kComponentClass, kActionComponentIID, kComponentImpl},
                                     {kStartupClass, kStartupShutdownIID, kStartupImpl}};
 const MenuDefinition kMenus[] = {
     {kComponentClass, kAboutAction, "About Test Plug-In...", "KBSCE Help menu", "Main:&Help", 100.0}};
 const PlugInResources kResources{"Test Plug-In", "Morvale", "1.0", kClasses, 2, kMenus, 1};
 
-class PlugIn : public IPlugIn {
+class PlugIn : public CPlugIn {
 public:
+    PlugIn() : CPlugIn(kResources, kRecords) {}
     bool CanLoad() const override { return true; }
     bool HasUI() const override { return true; }
     bool IsModelPlugIn() const override { return false; }
     bool NeedsStartup() const override { return true; }
-    PluginID GetPluginID() const override { return id_; }
-    void SetPluginID(PluginID id) override { id_ = id; }
-    const WResourceAccess& GetResourceAccess() const override { return access_; }
-    void RegisterImplementations() override {
-        IObjectModel* model = GetObjectModelInstance();
-        for (const ImplementationRecord& r : kRecords) model->RegisterImplementation(r.id, r.create, r.destroy, r.size);
-    }
-
-private:
-    PluginID id_ = 0;
-    WResourceAccess access_{&kResources};
 };
 
 }  // namespace
