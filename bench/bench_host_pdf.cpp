@@ -51,8 +51,7 @@ host::Document HundredPages() {
 
 void BM_WritePdf(benchmark::State& state) {
     const host::Document d = HundredPages();
-    host::PdfPart part{&d, {}};
-    for (int i = 0; i < kPages; ++i) part.pages.push_back(i);
+    const host::PdfPart part = host::AllPages(d);
     host::PdfExportSettings settings;
     settings.useDocumentBleed = true;
     settings.cropMarks = settings.bleedMarks = settings.registrationMarks = settings.colorBars = settings.pageInfo = true;

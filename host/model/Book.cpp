@@ -6,7 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include "host/model/Files.h"
 
 namespace host {
 
@@ -15,13 +16,10 @@ bool Book::Load(const QString& path, QString* error) {
         if (error) *error = QFileInfo(path).fileName() + QStringLiteral(": ") + why;
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return fail(QStringLiteral("malformed JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString()));
     const QJsonValue chapters = doc.object().value(QStringLiteral("chapters"));
@@ -49,12 +47,8 @@ bool Book::Save(const QString& path, QString* error) {
     const QDir dir = QFileInfo(target).absoluteDir();
     QJsonArray chapters;
     for (const QString& chapter : chapters_) chapters.append(dir.relativeFilePath(chapter));
-    QSaveFile file(target);
     const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("chapters"), chapters}}).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0 || !file.commit()) {
-        if (error) *error = QStringLiteral("cannot save %1: %2").arg(target, file.errorString());
-        return false;
-    }
+    if (!WriteWholeFile(target, json, error, "save")) return false;
     filePath_ = target;
     modified_ = false;
     return true;

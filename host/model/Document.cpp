@@ -6,7 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include "host/model/Files.h"
 
 namespace host {
 
@@ -18,8 +19,6 @@ const QString kExtension = QStringLiteral(".lhd");
 
 // Reads typed values out of JSON; the first failure keeps its message.
 struct Reader {
-    static constexpr double kMaxPageSide = Document::kMaxPageSide;
-
     QString error;
 
     bool Fail(const QString& where, const QString& what) {
@@ -66,7 +65,8 @@ struct Reader {
             !OptionalNumber(e, QStringLiteral("outside"), key, edges.outside))
             return false;
         for (double d : {edges.top, edges.bottom, edges.inside, edges.outside})
-            if (d < 0 || d > 6480) return Fail(key, QStringLiteral("must be between 0 and 6480 points"));
+            if (d < 0 || d > Edges::kMax)
+                return Fail(key, QStringLiteral("must be between 0 and %1 points").arg(Edges::kMax));
         out = edges;
         return true;
     }
@@ -78,7 +78,7 @@ struct Reader {
         for (int i = 0; i < 4; ++i)
             if (!Number(a.at(i), where + QStringLiteral(".frame"), n[i])) return false;
         for (double d : n)
-            if (!(d >= -kMaxPageSide * 10 && d <= kMaxPageSide * 10))
+            if (!(d >= -Document::kMaxPageSide * 10 && d <= Document::kMaxPageSide * 10))
                 return Fail(where + QStringLiteral(".frame"), QStringLiteral("lies too far off the page"));
         if (n[2] < 0 || n[3] < 0) return Fail(where + QStringLiteral(".frame"), QStringLiteral("has a negative size"));
         out = QRectF(n[0], n[1], n[2], n[3]);
@@ -145,21 +145,16 @@ Document Document::NewNamed(const QString& name) {
 }
 
 bool Document::Load(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    Document loaded(*this);
-    if (!loaded.FromJson(bytes, QFileInfo(absolute).absolutePath(), error)) {
+    // FromJson leaves the document as it was when it fails.
+    if (!FromJson(bytes, QFileInfo(absolute).absolutePath(), error)) {
         if (error) *error = QFileInfo(path).fileName() + QStringLiteral(": ") + *error;
         return false;
     }
-    loaded.filePath_ = absolute;
-    loaded.modified_ = false;
-    *this = loaded;
+    filePath_ = absolute;
+    modified_ = false;
     return true;
 }
 
@@ -298,11 +293,7 @@ bool Document::Save(const QString& path, QString* error) {
     for (Page& page : saved.pages)
         for (Item& item : page.items)
             if (item.kind == Item::Kind::Image && !item.linkPath.isEmpty()) item.link = dir.relativeFilePath(item.linkPath);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(saved.ToJson()) < 0 || !file.commit()) {
-        if (error) *error = QStringLiteral("cannot save %1: %2").arg(target, file.errorString());
-        return false;
-    }
+    if (!WriteWholeFile(target, saved.ToJson(), error, "save")) return false;
     saved.filePath_ = target;
     saved.modified_ = false;
     *this = saved;

@@ -15,6 +15,9 @@ namespace host {
 
 // Distances beyond the trim on each side; inside is the binding side of a facing page.
 struct Edges {
+    // The largest distance, for bleed and slug as for the marks' offset.
+    static constexpr double kMax = 6480;
+
     double top = 0, bottom = 0, inside = 0, outside = 0;
     bool operator==(const Edges& o) const {
         return top == o.top && bottom == o.bottom && inside == o.inside && outside == o.outside;

@@ -28,9 +28,11 @@ bool HasValue(FcPattern* pattern, const char* object, const QString& wanted, boo
     return false;
 }
 
+}  // namespace
+
 // The file of an installed face of exactly that family and style; fontconfig lists candidates
 // and each is checked again, since its comparison ignores spaces.
-QString FindFace(const FontFace& face) {
+QString FontFile(const FontFace& face) {
     if (face.family.isEmpty()) return QString();
     const QByteArray family = face.family.toUtf8();
     FcPattern* pattern = FcPatternCreate();
@@ -53,8 +55,6 @@ QString FindFace(const FontFace& face) {
     return file;
 }
 
-}  // namespace
-
 std::vector<FontFace> UsedFonts(const Document& document, bool includeHidden) {
     std::vector<FontFace> fonts;
     for (const Page& page : document.pages)
@@ -66,9 +66,7 @@ std::vector<FontFace> UsedFonts(const Document& document, bool includeHidden) {
     return fonts;
 }
 
-bool IsInstalled(const FontFace& face) { return !FindFace(face).isEmpty(); }
-
-QString FontFile(const FontFace& face) { return FindFace(face); }
+bool IsInstalled(const FontFace& face) { return !FontFile(face).isEmpty(); }
 
 std::vector<FontFace> MissingFonts(const Document& document, bool includeHidden) {
     std::vector<FontFace> missing;

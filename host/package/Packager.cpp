@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
 
 #include "host/model/Book.h"
 #include "host/model/Document.h"
+#include "host/model/Files.h"
 #include "host/pdf/PdfWriter.h"
 
 namespace host {
@@ -21,15 +21,6 @@ namespace {
 const QString kLinks = QStringLiteral("Links");
 const QString kFonts = QStringLiteral("Document fonts");
 const QString kReport = QStringLiteral("Instructions.txt");
-
-bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
 
 QStringList UserHyphenationWords() {
     QFile file(UserHyphenationFile());
@@ -49,7 +40,7 @@ public:
         : dir_(folder), options_(options), result_(result) {
         result_.folder = QDir(folder).absolutePath();
         result_.options = options;
-        result_.viewReport = options.viewReport;
+        if (!options.useDocumentHyphenationOnly) userHyphenation_ = UserHyphenationWords();
     }
 
     // A file name in `sub` not taken yet: "name.ext", else "name-2.ext", ...
@@ -92,7 +83,7 @@ public:
             if (!options_.copyFonts || copiedFontFiles_.contains(file)) continue;
             QString relative;
             if (!CopyInto(kFonts, file, fontNames_, relative, error)) return false;
-            copiedFontFiles_.insert(file, relative);
+            copiedFontFiles_.insert(file);
             result_.fontFiles << relative;
         }
         return true;
@@ -130,21 +121,20 @@ public:
         if (!AddFonts(d, error)) return false;
         Document packaged = d;
         if (!AddLinks(packaged, error)) return false;
-        if (!options_.useDocumentHyphenationOnly)
-            for (const QString& word : UserHyphenationWords())
-                if (!packaged.hyphenationExceptions.contains(word)) {
-                    packaged.hyphenationExceptions << word;
-                    if (!result_.addedHyphenation.contains(word)) result_.addedHyphenation << word;
-                }
+        for (const QString& word : userHyphenation_)
+            if (!packaged.hyphenationExceptions.contains(word)) {
+                packaged.hyphenationExceptions << word;
+                if (!result_.addedHyphenation.contains(word)) result_.addedHyphenation << word;
+            }
         QString fileName = d.DisplayName();
         if (!fileName.endsWith(QLatin1String(".lhd"), Qt::CaseInsensitive)) fileName += QStringLiteral(".lhd");
         name = FreeName(documentNames_, fileName);
         const QByteArray json = packaged.ToJson();
-        if (!WriteBytes(dir_.filePath(name), json, error)) return false;
+        if (!WriteWholeFile(dir_.filePath(name), json, error)) return false;
         result_.documents << name;
         if (options_.includeInterchangeCopy) {
             const QString copy = FreeName(documentNames_, QFileInfo(name).completeBaseName() + QStringLiteral(".json"));
-            if (!WriteBytes(dir_.filePath(copy), json, error)) return false;
+            if (!WriteWholeFile(dir_.filePath(copy), json, error)) return false;
             result_.extras << copy;
         }
         return true;
@@ -164,16 +154,12 @@ private:
     QDir dir_;
     const PackageOptions& options_;
     PackageResult& result_;
+    QStringList userHyphenation_;
     std::vector<FontFace> seenFonts_;
-    QHash<QString, QString> copiedFontFiles_, linkCopies_;
+    QSet<QString> copiedFontFiles_;
+    QHash<QString, QString> linkCopies_;
     QSet<QString> fontNames_, linkNames_, documentNames_{QStringLiteral("instructions.txt")};
 };
-
-PdfPart AllPages(const Document& d) {
-    PdfPart part{&d, {}};
-    for (int i = 0; i < static_cast<int>(d.pages.size()); ++i) part.pages.push_back(i);
-    return part;
-}
 
 // Creates the folder, runs `fill`, and removes the folder again when that fails.
 template <typename Fill>
@@ -296,7 +282,7 @@ bool WritePackageReport(const PackageResult& result, bool overwrite, QString* er
         if (error) *error = QStringLiteral("%1 exists already").arg(path);
         return false;
     }
-    return WriteBytes(path, PackageReportText(result).toUtf8(), error);
+    return WriteWholeFile(path, PackageReportText(result).toUtf8(), error);
 }
 
 }  // namespace host

@@ -56,7 +56,6 @@ struct PackageResult {
     QStringList addedHyphenation;
     // Why the PDF asked for could not be written; empty when written or not asked for.
     QString pdfProblem;
-    bool viewReport = false;
     PackageOptions options;
 };
 

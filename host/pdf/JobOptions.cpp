@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "host/model/Files.h"
+
 namespace host {
 
 namespace {
@@ -300,16 +302,16 @@ bool ApplyKey(const QByteArray& key, const PsValue& v, PdfExportSettings& s, QSt
             return error = KeyError(key, QStringLiteral("must be [top bottom inside outside]")), false;
         double n[4];
         for (int i = 0; i < 4; ++i) {
-            if (v.array[i].type != T::Number || !(v.array[i].number >= 0 && v.array[i].number <= 6480))
-                return error = KeyError(key, QStringLiteral("must hold four numbers from 0 to 6480 points")), false;
+            if (v.array[i].type != T::Number || !(v.array[i].number >= 0 && v.array[i].number <= Edges::kMax))
+                return error = KeyError(key, QStringLiteral("must hold four numbers from 0 to %1 points").arg(Edges::kMax)), false;
             n[i] = v.array[i].number;
         }
         s.bleed = Edges{n[0], n[1], n[2], n[3]};
         return true;
     }
     if (key == "MarksOffset") {
-        if (v.type != T::Number || !(v.number >= 0 && v.number <= 6480))
-            return error = KeyError(key, QStringLiteral("must be a number from 0 to 6480 points")), false;
+        if (v.type != T::Number || !(v.number >= 0 && v.number <= Edges::kMax))
+            return error = KeyError(key, QStringLiteral("must be a number from 0 to %1 points").arg(Edges::kMax)), false;
         s.marksOffset = v.number;
         return true;
     }
@@ -375,14 +377,11 @@ bool ApplyJobOptions(const JobOptions& options, PdfExportSettings& settings, QSt
 }
 
 bool ReadJobOptions(const QString& path, PdfExportSettings& settings, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    QByteArray bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
     JobOptions options;
     QString why;
-    if (!ParseJobOptions(file.readAll(), options, &why) || !ApplyJobOptions(options, settings, &why)) {
+    if (!ParseJobOptions(bytes, options, &why) || !ApplyJobOptions(options, settings, &why)) {
         if (error) *error = QFileInfo(path).fileName() + QStringLiteral(": ") + why;
         return false;
     }

@@ -24,9 +24,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "host/model/Document.h"
+#include "host/model/Files.h"
 
 namespace host {
 
@@ -268,6 +268,12 @@ bool SetBoxes(const QByteArray& drawn, const std::vector<OutputPage>& pages, con
 
 }  // namespace
 
+PdfPart AllPages(const Document& document) {
+    PdfPart part{&document, {}};
+    for (int i = 0; i < static_cast<int>(document.pages.size()); ++i) part.pages.push_back(i);
+    return part;
+}
+
 bool WritePdf(const std::vector<PdfPart>& parts, const PdfExportSettings& settings, const QString& title,
               const QString& outputPath, QString* error, PdfWriteStats* stats) {
     const auto fail = [&](const QString& why) {
@@ -338,10 +344,7 @@ bool WritePdf(const std::vector<PdfPart>& parts, const PdfExportSettings& settin
     if (!SetBoxes(drawn.data(), pages, settings.pdfVersion, finished, error)) return false;
     const double boxSeconds = timer.nsecsElapsed() / 1e9;
 
-    // Renamed into place only when complete: a failure leaves any earlier file as it was.
-    QSaveFile file(target.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(finished) != finished.size() || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
+    if (!WriteWholeFile(outputPath, finished, error)) return false;
     if (stats) *stats = PdfWriteStats{static_cast<int>(pages.size()), drawSeconds, boxSeconds};
     return true;
 }

@@ -19,6 +19,9 @@ struct PdfPart {
     std::vector<int> pages;
 };
 
+// Every page of `document`, in order.
+PdfPart AllPages(const Document& document);
+
 // Where the time of the last write went.
 struct PdfWriteStats {
     int pdfPages = 0;

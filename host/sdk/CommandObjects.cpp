@@ -224,9 +224,7 @@ private:
             auto document = std::make_unique<Document>();
             QString error;
             if (!document->Load(files[index], &error)) return error;
-            PdfPart part{document.get(), {}};
-            for (int p = 0; p < int(document->pages.size()); ++p) part.pages.push_back(p);
-            parts.push_back(part);
+            parts.push_back(AllPages(*document));
             documents.push_back(std::move(document));
         }
         if (parts.empty()) return QStringLiteral("the book has no chapters");

@@ -125,7 +125,7 @@ TEST(Packager, EachOptionDoesWhatItSays) {
              EXPECT_EQ(r.missingFonts[0].Name(), "Phantom Sans Regular");
          }},
         {"view report", [](PackageOptions& o) { o.viewReport = true; },
-         [](const QString&, const Document&, const PackageResult& r) { EXPECT_TRUE(r.viewReport); }},
+         [](const QString&, const Document&, const PackageResult& r) { EXPECT_TRUE(r.options.viewReport); }},
         {"interchange copy", [](PackageOptions& o) { o.includeInterchangeCopy = true; },
          [](const QString& f, const Document& p, const PackageResult& r) {
              const QByteArray json = Read(f + "/Brochure.json");
