@@ -2,11 +2,11 @@
 
 namespace {
 std::int32_t gDefaultUnit = kUnitPoints;
-
-bool IsKnown(std::int32_t code) { return code >= kUnitPoints && code <= kUnitMillimeters; }
 }  // namespace
 
-void GUnitSupport::SetDefaultUnitCode(std::int32_t code) { gDefaultUnit = IsKnown(code) ? code : kUnitPoints; }
+bool GUnitSupport::IsKnownUnitCode(std::int32_t code) { return code >= kUnitPoints && code <= kUnitMillimeters; }
+
+void GUnitSupport::SetDefaultUnitCode(std::int32_t code) { gDefaultUnit = IsKnownUnitCode(code) ? code : kUnitPoints; }
 
 std::int32_t GUnitSupport::GetDefaultUnitCode() { return gDefaultUnit; }
 

@@ -13,6 +13,9 @@ enum GUnitCode : std::int32_t {
 
 namespace GUnitSupport {
 
+// Whether the code is one of the units above.
+bool IsKnownUnitCode(std::int32_t code);
+
 // The unit that lengths are shown in by default (points until set). An unknown code reads as points.
 void SetDefaultUnitCode(std::int32_t code);
 std::int32_t GetDefaultUnitCode();

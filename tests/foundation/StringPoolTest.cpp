@@ -71,6 +71,12 @@ TEST(UnitSupport, DefaultUnitAndConversions) {
     EXPECT_NEAR(GUnitSupport::UnitToPoints(25.4, kUnitMillimeters), 72.0, 1e-12);
 }
 
+TEST(UnitSupport, KnownUnitCodes) {
+    for (std::int32_t code = kUnitPoints; code <= kUnitMillimeters; ++code) EXPECT_TRUE(GUnitSupport::IsKnownUnitCode(code));
+    EXPECT_FALSE(GUnitSupport::IsKnownUnitCode(-1));
+    EXPECT_FALSE(GUnitSupport::IsKnownUnitCode(kUnitMillimeters + 1));
+}
+
 struct Recording : GUserMessage {
     std::vector<GString> shown;
     void ShowInfoMessage(const GString& t, const GString& m) override { shown.push_back(t + U("|") + m); }
