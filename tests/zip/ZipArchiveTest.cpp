@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -292,6 +293,33 @@ TEST_F(ZipArchiveTest, FolderAndFileInTheWay) {
     ASSERT_EQ(second.StartIterate(), 1);
     EXPECT_FALSE(second.ExtractCurrentFile(Dest(), ""));
     EXPECT_EQ(second.GetLastError(), "Can't write in " + Q(DestFile("dirfile")) + ".");
+}
+
+// A folder that can't be made (here a name longer than the system allows) fails its entry;
+// the walk once stopped at the folder above and wrote the file there, reporting success.
+TEST_F(ZipArchiveTest, AFolderThatCannotBeMadeFailsItsEntry) {
+    const std::string tooLong(300, 'x');
+    const struct {
+        std::string entry;
+        std::string folder;  // named in the error
+    } cases[] = {
+        {tooLong + "/file.txt", tooLong},
+        {"a/" + tooLong + "/file.txt", "a/" + tooLong},
+        {"a/b/" + tooLong + "/c/file.txt", "a/b/" + tooLong + "/c"},
+        {"a/" + tooLong + "/", "a/" + tooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QDir(Dest()).removeRecursively();
+        ZipArchive archive(Q(Archive({{c.entry, "misplaced", ""}})));
+        ASSERT_EQ(archive.StartIterate(), 1);
+        EXPECT_FALSE(archive.ExtractCurrentFile(Dest(), ""));
+        EXPECT_EQ(archive.GetLastError().toStdString(), "Can't create folder " + DestFile(c.folder) + ".");
+        QStringList files;
+        QDirIterator it(Dest(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) files.append(it.next());
+        EXPECT_TRUE(files.isEmpty()) << files.join(" ").toStdString();
+    }
 }
 
 TEST_F(ZipArchiveTest, RefusesEntriesOutsideTheDestination) {

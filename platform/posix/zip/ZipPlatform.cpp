@@ -104,7 +104,11 @@ bool ZipTargetFolder::EnterFolder(const QStringList& components) {
     int at = m_state->root;
     for (const QString& component : components) {
         const QByteArray name = QFile::encodeName(component);
-        if (::mkdirat(at, name.constData(), 0777) != 0 && errno != EEXIST) break;
+        if (::mkdirat(at, name.constData(), 0777) != 0 && errno != EEXIST) {
+            // Not `at`, a folder above the one asked for, would be the target.
+            if (at != m_state->root) ::close(at);
+            return false;
+        }
         // O_NOFOLLOW: a link at a folder's place, planted at any time, ends the walk here.
         const int next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (at != m_state->root) ::close(at);
