@@ -30,44 +30,25 @@ voidpf ZCALLBACK OpenRegular(voidpf, const void* path, int mode) {
     return file;
 }
 
-uLong ZCALLBACK Read(voidpf, voidpf stream, void* buffer, uLong size) {
-    return static_cast<uLong>(std::fread(buffer, 1, size, static_cast<FILE*>(stream)));
-}
-
-uLong ZCALLBACK Write(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream) {
-    const off_t at = ::ftello(static_cast<FILE*>(stream));
-    return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
-}
-
-long ZCALLBACK Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    int whence = SEEK_SET;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR) whence = SEEK_CUR;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END) whence = SEEK_END;
-    return ::fseeko(static_cast<FILE*>(stream), static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
-}
-
-int ZCALLBACK Close(voidpf, voidpf stream) { return std::fclose(static_cast<FILE*>(stream)); }
-
-int ZCALLBACK Error(voidpf, voidpf stream) { return std::ferror(static_cast<FILE*>(stream)); }
-
 void CloseDescriptor(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
 }
 
+// Adds mode bits to what the open file or folder has; never removes any.
+bool AddMode(int fd, uint mode) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    return (st.st_mode | mode) == st.st_mode || ::fchmod(fd, (st.st_mode | mode) & 07777) == 0;
+}
+
 }  // namespace
 
 unzFile OpenZipFile(const QString& nativePath) {
+    // minizip's own stdio calls serve the FILE* that OpenRegular hands them.
     zlib_filefunc64_def files{};
+    fill_fopen64_filefunc(&files);
     files.zopen64_file = OpenRegular;
-    files.zread_file = Read;
-    files.zwrite_file = Write;
-    files.ztell64_file = Tell;
-    files.zseek64_file = Seek;
-    files.zclose_file = Close;
-    files.zerror_file = Error;
     const QByteArray path = QFile::encodeName(nativePath);
     return unzOpen2_64(path.constData(), &files);
 }
@@ -121,10 +102,7 @@ bool ZipTargetFolder::EnterFolder(const QStringList& components) {
 }
 
 void ZipTargetFolder::AddFolderMode(uint mode) {
-    struct stat st;
-    if (m_state->folder >= 0 && ::fstat(m_state->folder, &st) == 0 && (st.st_mode | mode) != st.st_mode) {
-        ::fchmod(m_state->folder, (st.st_mode | mode) & 07777);
-    }
+    if (m_state->folder >= 0) AddMode(m_state->folder, mode);
 }
 
 bool ZipTargetFolder::BeginFile(const QString& leaf) {
@@ -161,9 +139,7 @@ bool ZipTargetFolder::Write(const char* data, qint64 size) {
 
 bool ZipTargetFolder::CommitFile(uint mode) {
     if (m_state->file < 0) return false;
-    struct stat st;
-    bool done = ::fstat(m_state->file, &st) == 0;
-    if (done && (st.st_mode | mode) != st.st_mode) done = ::fchmod(m_state->file, (st.st_mode | mode) & 07777) == 0;
+    bool done = AddMode(m_state->file, mode);
     done = ::close(m_state->file) == 0 && done;
     m_state->file = -1;
     // The rename replaces a file, or a link, at the leaf's place; it never opens it.
