@@ -2,7 +2,7 @@
 # installed copy works the same: the programs in bin/ (the companion finds the sample
 # Connector beside it), the host's shared SDK runtime in lib/, the plug-in and its
 # Resources/Strings in bin/plugins/ (plugin/entry installs those) and the sample documents.
-foreach(program layout-host VidizevOvoziroriRiz sample-connector mrvbus mrvprefs mrvzip)
+foreach(program ${MRV_PROGRAMS})
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)
   endif()
