@@ -270,20 +270,23 @@ bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& p
 
 QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
     static const QString kFunction = QStringLiteral("Morvale::ZipArchive::ExtractCurrentToMemory");
+    static const QString kOpenFailed = QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword");
     QByteArray result;
-    if (m_archive && m_currentInfoValid && !AtEnd()) {
-        if (!ZipEntryStream::IsSupportedMethod(m_currentInfo)) {
-            log_assert(kFunction, QStringLiteral("Unsupported compression method %1").arg(m_currentInfo.compression_method));
-            return result;
-        }
-        if (m_currentInfo.uncompressed_size > quint64(kMaxInMemorySize)) {
-            log_assert(kFunction, QStringLiteral("Entry larger than %1 bytes").arg(kMaxInMemorySize));
-            return result;
-        }
+    if (!m_archive || !m_currentInfoValid || AtEnd()) {
+        log_assert(kFunction, kOpenFailed);
+        return result;
+    }
+    if (!ZipEntryStream::IsSupportedMethod(m_currentInfo)) {
+        log_assert(kFunction, QStringLiteral("Unsupported compression method %1").arg(m_currentInfo.compression_method));
+        return result;
+    }
+    if (m_currentInfo.uncompressed_size > quint64(kMaxInMemorySize)) {
+        log_assert(kFunction, QStringLiteral("Entry larger than %1 bytes").arg(kMaxInMemorySize));
+        return result;
     }
     ZipEntryStream entry(m_archive);
-    if (!m_archive || !m_currentInfoValid || AtEnd() || entry.Open(m_currentInfo, password.toLatin1()) != UNZ_OK) {
-        log_assert(kFunction, QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"));
+    if (entry.Open(m_currentInfo, password.toLatin1()) != UNZ_OK) {
+        log_assert(kFunction, kOpenFailed);
         return result;
     }
     char buffer[kChunk];
