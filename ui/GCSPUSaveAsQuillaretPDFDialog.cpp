@@ -19,6 +19,7 @@
 #include "connector/ConnectorServices.h"
 #include "export/GCPTSaveAsTool.h"
 #include "export/PluginSettingsView.h"
+#include "foundation/GStringQt.h"
 #include "foundation/GUserMessage.h"
 #include "prefs/GPreferences.h"
 #include "ui/GCSPUConnectorList.h"
@@ -32,9 +33,6 @@ namespace {
 const GBuffer kUIGroup("CSPluginUI");
 const GBuffer kLastSelectedKey("LastSelectedPDFSetting");
 const GBuffer kPackageCheckedKey("IncludeFilePackageChecked");
-
-GString ToGString(const QString& text) { return GString(text.toStdU16String()); }
-QString ToQString(const GString& text) { return QString::fromStdU16String(text.Units()); }
 
 void ShowError(const QString& title, const QString& text) {
     if (GUserMessage* messages = GUserMessage::GetInstance()) messages->ShowErrorMessage(ToGString(title), ToGString(text));

@@ -2,11 +2,10 @@
 
 #include <QMessageBox>
 
+#include "foundation/GStringQt.h"
 #include "widgets/GQUILayer.h"
 
 namespace {
-
-QString ToQString(const GString& text) { return QString::fromStdU16String(text.Units()); }
 
 int Show(QMessageBox::Icon icon, const GString& title, const GString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, ToQString(title), ToQString(text), buttons, GQUILayer::GetWidgetWrapper());

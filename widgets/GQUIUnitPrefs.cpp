@@ -1,5 +1,6 @@
 #include "widgets/GQUIUnitPrefs.h"
 
+#include "foundation/GStringQt.h"
 #include "foundation/GUnitSupport.h"
 #include "prefs/GPreferences.h"
 
@@ -7,8 +8,6 @@ namespace {
 
 const char* const kSymbols[] = {"pt", "p", "in", "cm", "mm"};
 const GBuffer kGroup("General");
-
-QString ToQString(const GString& text) { return QString::fromStdU16String(text.Units()); }
 
 }  // namespace
 
@@ -35,5 +34,5 @@ int GQUIUnitPrefs::StoredUnitCode() {
 
 void GQUIUnitPrefs::StoreUnitCode(int code) {
     if (!GPreferences::GetPrefModule(kUserModule)) return;
-    GPreferences::Set(kUserModule, kGroup, "UnitV3", GString(SymbolOfCode(code).toStdU16String()));
+    GPreferences::Set(kUserModule, kGroup, "UnitV3", ToGString(SymbolOfCode(code)));
 }
