@@ -176,20 +176,22 @@ bool ConnectorRegistry::ChangeRecord(const GString& name, const std::function<vo
 }
 
 GBuffer ConnectorRegistry::AddRecord(const GString& name, const ConnectorRecord& record) {
-    const GBuffer key(GUniqueID().ToHex());
-    GDict dict;
-    WriteRecord(dict, name, record);
-    module_.LockedUpdate([&](GPrefModule& prefs) { prefs.Set(kRegistryGroup, key, GPrefTextFormat::DictBlockToText(dict)); });
-    return key;
+    // Without the name check the entry is always written.
+    return *Add(name, record, false);
 }
 
 std::optional<GBuffer> ConnectorRegistry::AddNewRecord(const GString& name, const ConnectorRecord& record) {
+    return Add(name, record, true);
+}
+
+std::optional<GBuffer> ConnectorRegistry::Add(const GString& name, const ConnectorRecord& record, bool onlyIfNew) {
     const GBuffer key(GUniqueID().ToHex());
     GDict dict;
     WriteRecord(dict, name, record);
     bool added = false;
+    // The check and the write under one lock: two processes adding one name make one entry.
     module_.LockedUpdate([&](GPrefModule& prefs) {
-        if (FindEntry(prefs, name)) return;
+        if (onlyIfNew && FindEntry(prefs, name)) return;
         prefs.Set(kRegistryGroup, key, GPrefTextFormat::DictBlockToText(dict));
         added = true;
     });

@@ -61,5 +61,8 @@ public:
     static ConnectorRecord RecordFrom(const GDict& dict);
 
 private:
+    // A new entry under a fresh unique key; with onlyIfNew, none when the name is taken.
+    std::optional<GBuffer> Add(const GString& name, const ConnectorRecord& record, bool onlyIfNew);
+
     GPrefSharedFileModule module_;
 };
