@@ -33,6 +33,9 @@ namespace {
 const GBuffer kUIGroup("CSPluginUI");
 const GBuffer kLastSelectedKey("LastSelectedPDFSetting");
 const GBuffer kPackageCheckedKey("IncludeFilePackageChecked");
+// Beside the name (Qt::UserRole): the Connector's preference group, as the list read it, so a
+// selection or a toggle needs no second read of the registry.
+constexpr int kSettingsGroupRole = Qt::UserRole + 1;
 
 void ShowError(const QString& title, const QString& text) {
     if (GUserMessage* messages = GUserMessage::GetInstance()) messages->ShowErrorMessage(ToGString(title), ToGString(text));
@@ -158,10 +161,13 @@ void GCSPUSaveAsQuillaretPDFDialog::FillList() {
         const QSignalBlocker blocker(pdfSettings_);
         pdfSettings_->clear();
         for (const GCSPUConnectorList::Offered& c : GCSPUConnectorList::Read()) {
-            if (c.hasPdfSettings)
+            if (c.hasPdfSettings) {
                 pdfSettings_->addItem(ToQString(c.pdfSettings), ToQString(c.name));
-            else
+                pdfSettings_->setItemData(pdfSettings_->count() - 1, QByteArray::fromStdString(c.settingsGroup.Bytes()),
+                                          kSettingsGroupRole);
+            } else {
                 missing << ToQString(c.name);
+            }
         }
         if (!missing.isEmpty())
             ShowError(tr("Export as Quillaret PDF Error"),
@@ -181,6 +187,10 @@ void GCSPUSaveAsQuillaretPDFDialog::FillList() {
         pdfSettings_->setCurrentIndex(index < 0 ? 0 : index);
     }
     OnPDFSettingsSelectionChanged(pdfSettings_->currentIndex());
+}
+
+GBuffer GCSPUSaveAsQuillaretPDFDialog::SettingsGroupAt(int index) const {
+    return GBuffer(pdfSettings_->itemData(index, kSettingsGroupRole).toByteArray().toStdString());
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged(int inIndex) {
@@ -213,7 +223,7 @@ void GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged(int inIndex) {
         return;
     }
     includeFilePackage_->show();
-    const GBuffer group = GCSPUConnectorList::SettingsGroupOf(name);
+    const GBuffer group = SettingsGroupAt(inIndex);
     if (group.IsEmpty()) {  // nowhere to remember a choice: the Connector's default
         includeFilePackage_->setChecked(packageDefault);
     } else if (GPreferences::Has(kUserModule, group, kPackageCheckedKey)) {
@@ -227,7 +237,7 @@ void GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged(int inIndex) {
 void GCSPUSaveAsQuillaretPDFDialog::OnIncludeFilePackageToggled(bool inState) {
     const int index = pdfSettings_->currentIndex();
     if (index < 0) return;
-    const GBuffer group = GCSPUConnectorList::SettingsGroupOf(ToGString(pdfSettings_->itemData(index).toString()));
+    const GBuffer group = SettingsGroupAt(index);
     if (!group.IsEmpty()) GPreferences::Set(kUserModule, group, kPackageCheckedKey, inState);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/GBuffer.h"
 #include "foundation/GString.h"
 #include "widgets/GQUIWindow.h"
 
@@ -45,6 +46,8 @@ private:
     QWidget* CreateOptionsSection();
     void ApplyOptions();
     void FillList();
+    // The preference group of the listed Connector; empty when it has none.
+    GBuffer SettingsGroupAt(int index) const;
     void SetMode(int mode);
     QPushButton* OkButton() const;
 
