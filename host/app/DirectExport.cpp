@@ -4,6 +4,7 @@
 #include <map>
 
 #include "host/Host.h"
+#include "host/sdk/Text.h"
 #include "hostsdk/Books.h"
 #include "hostsdk/Documents.h"
 #include "hostsdk/HostOperations.h"
@@ -13,8 +14,8 @@
 namespace host {
 namespace {
 
-IDFile File(const QString& path) { return IDFile(path.toStdU16String()); }
-PMString Pm(const QString& text) { return PMString(text.toStdU16String()); }
+using sdk::File;
+using sdk::Pm;
 
 int Usage(const QString& reason) {
     std::fprintf(stderr, "layout-host: %s\n", reason.toUtf8().constData());

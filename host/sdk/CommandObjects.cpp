@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "Objects.h"
+#include "Text.h"
 #include "host/model/Fonts.h"
 #include "host/package/Packager.h"
 #include "host/pdf/JobOptions.h"
@@ -15,8 +16,6 @@
 
 namespace host::sdk {
 namespace {
-
-QString Text(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 class Command : public Facet<ICommand> {
 public:
@@ -31,7 +30,7 @@ public:
     ErrorCode ReadJobOptions(const IDFile& file) override {
         if (runtime_.GetFaults().Strikes(Faults::Kind::ReadJobOptions)) return kFailure;
         QString error;
-        if (host::ReadJobOptions(Text(file.GetNativePath()), s_, &error)) return kSuccess;
+        if (host::ReadJobOptions(Text(file), s_, &error)) return kSuccess;
         runtime_.Note(QStringLiteral("job options: ") + error);
         return kFailure;
     }
@@ -90,7 +89,7 @@ public:
             for (std::int32_t i = 0; i < pages.Length(); ++i) cmd_->pages_.push_back(pages.At(i));
             cmd_->spreads_ = spreads;
         }
-        void SetName(const PMString& name) override { cmd_->title_ = Text(name.Units()); }
+        void SetName(const PMString& name) override { cmd_->title_ = Text(name); }
 
     private:
         PdfExportCommand* cmd_;
@@ -105,7 +104,7 @@ public:
     }
 
     ErrorCode Process() override {
-        const QString output = Text(file_->Get().GetNativePath());
+        const QString output = Text(file_->Get());
         DocumentBoss* document = nullptr;
         for (DocumentBoss* d : runtime_.Documents())
             if (d->DataBase() == db_) document = d;
@@ -167,14 +166,14 @@ public:
     class Data : public Facet<IBookExportData> {
     public:
         explicit Data(BookExportCommand* boss) : Facet(boss), cmd_(boss) {}
-        void SetBookFile(const IDFile& book) override { cmd_->book_ = Text(book.GetNativePath()); }
+        void SetBookFile(const IDFile& book) override { cmd_->book_ = Text(book); }
         void SetChapters(const UIDList& chapters) override {
             cmd_->chapters_.clear();
             for (std::int32_t i = 0; i < chapters.Length(); ++i) cmd_->chapters_.push_back(chapters.At(i));
         }
         void SetWholeBook(bool wholeBook) override { cmd_->whole_ = wholeBook; }
         void SetOutputFile(const IDFile& file, bool useFile) override {
-            cmd_->output_ = Text(file.GetNativePath());
+            cmd_->output_ = Text(file);
             cmd_->useFile_ = useFile;
         }
         void SetExportFormat(ClassID format) override { cmd_->format_ = format; }
@@ -249,7 +248,7 @@ public:
     public:
         explicit Packager(PackagerBoss* boss) : Facet(boss, kPackagerIID), p_(boss) {}
         void SetTarget(IPMUnknown* target) override { p_->target_ = Boss::Of(target); }
-        void SetDestination(const IDFile& folder) override { p_->destination_ = Text(folder.GetNativePath()); }
+        void SetDestination(const IDFile& folder) override { p_->destination_ = Text(folder); }
         void SetCopyFonts(bool on) override { p_->options_.copyFonts = on; }
         void SetCopyLinkedGraphics(bool on) override { p_->options_.copyLinkedGraphics = on; }
         void SetUpdateGraphicLinks(bool on) override { p_->options_.updateGraphicLinks = on; }
@@ -259,7 +258,7 @@ public:
         void SetIncludeInterchangeCopy(bool on) override { p_->options_.includeInterchangeCopy = on; }
         void SetIncludePDF(bool on) override { p_->options_.includePdf = on; }
         ErrorCode Package() override { return p_->Package(); }
-        IDFile GetPackageFolder() const override { return IDFile(p_->result_.folder.toStdU16String()); }
+        IDFile GetPackageFolder() const override { return File(p_->result_.folder); }
 
     private:
         PackagerBoss* p_;

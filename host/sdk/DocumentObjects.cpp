@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "Objects.h"
+#include "Text.h"
 #include "host/model/Fonts.h"
 #include "host/pdf/PageRange.h"
 #include "hostsdk/Books.h"
@@ -9,8 +10,6 @@
 
 namespace host::sdk {
 namespace {
-
-PMString Pm(const QString& s) { return PMString(s.toStdU16String(), PMString::kNoTranslate); }
 
 class DocumentFacet : public Facet<IDocument> {
 public:
@@ -31,7 +30,7 @@ public:
     }
     ErrorCode ParsePageRange(const PMString& range, UIDList& pages) const override {
         if (doc_->GetRuntime().GetFaults().Strikes(Faults::Kind::PageRange)) return kFailure;
-        return ParsePageRangeUIDs(*doc_, QString::fromStdU16String(range.Units()), pages) ? kSuccess : kFailure;
+        return ParsePageRangeUIDs(*doc_, Text(range), pages) ? kSuccess : kFailure;
     }
 
 private:
@@ -64,7 +63,7 @@ private:
 class BookFacet : public Facet<IBook> {
 public:
     explicit BookFacet(BookBoss* boss) : Facet(boss), book_(boss) {}
-    IDFile GetBookFile() const override { return IDFile(book_->Model().FilePath().toStdU16String()); }
+    IDFile GetBookFile() const override { return File(book_->Model().FilePath()); }
     bool IsModified() const override { return book_->Model().IsModified(); }
     ErrorCode Save() override {
         if (book_->GetRuntime().GetFaults().Strikes(Faults::Kind::SaveBook)) return kFailure;
@@ -92,7 +91,7 @@ class BookContent : public Facet<IBookContent> {
 public:
     BookContent(Boss* boss, BookBoss* book, int index) : Facet(boss), book_(book), index_(index) {}
     IDFile GetFile() const override {
-        return IDFile(book_->Model().Chapters().value(index_).toStdU16String());
+        return File(book_->Model().Chapters().value(index_));
     }
 
 private:

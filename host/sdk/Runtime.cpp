@@ -6,12 +6,11 @@
 #include <QFileInfo>
 
 #include "Objects.h"
+#include "Text.h"
 #include "hostsdk/PDFExport.h"
 
 namespace host::sdk {
 namespace {
-
-QString Text(const PMString& s) { return QString::fromStdU16String(s.Units()); }
 
 const char* PlugInInterfaceName(PMIID iid) {
     switch (iid) {

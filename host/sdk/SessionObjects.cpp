@@ -4,14 +4,13 @@
 #include <QKeySequence>
 
 #include "Objects.h"
+#include "Text.h"
 #include "hostsdk/Actions.h"
 #include "hostsdk/Books.h"
 #include "hostsdk/Documents.h"
 
 namespace host::sdk {
 namespace {
-
-QString Text(const PMString& s) { return QString::fromStdU16String(s.Units()); }
 
 class Session : public Facet<ISession> {
 public:
@@ -159,7 +158,7 @@ public:
     ErrorCode OpenDocument(const IDFile& file, UIDRef& document) override {
         if (runtime_.GetFaults().Strikes(Faults::Kind::Open)) return kFailure;
         QString error;
-        DocumentBoss* boss = runtime_.OpenDocumentFile(QString::fromStdU16String(file.GetNativePath()), &error);
+        DocumentBoss* boss = runtime_.OpenDocumentFile(Text(file), &error);
         if (!boss) {
             runtime_.Note(error);
             return kFailure;
