@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "apps/VidizevOvoziroriRiz/SettingsArchive.h"
 #include "connector/ConnectorArchivePassword.h"
 #include "connector/ConnectorRegistry.h"
 #include "foundation/GFileSystemBase.h"
@@ -13,7 +14,6 @@
 #include "prefs/GPrefSharedFileModule.h"
 #include "prefs/GPrefTextFormat.h"
 #include "prefs/GPreferences.h"
-#include "zip/ZipEntryWriter.h"
 
 namespace benchworld {
 
@@ -39,12 +39,7 @@ void Use(const std::string& root) {
 void WriteSettingsArchive(const GPathName& archive, const std::string& jobOptions) {
     const GDict settings = {{GBuffer("UserSettings"), GString(u"true")}, {GBuffer("IncludeFilePackage"), GString(u"true")},
                             {GBuffer("BleedChoice"), GString(u"BleedValueSet")}, {GBuffer("BleedTopValue"), GString(u"9")}};
-    const std::string project = GPrefTextFormat::WriteDocument({{GBuffer("PluginSettings"), settings}}, *GEncoding::UTF16()).Bytes();
-    const std::string password = ConnectorArchivePassword::GetOrCreate().ToUtf8();
-    zipFile zip = zipOpen64(archive.ToUtf8().c_str(), APPEND_STATUS_CREATE);
-    Morvale::WriteZipEntry(zip, "Project/Project.prefs", project, password);
-    Morvale::WriteZipEntry(zip, "PrinterFiles/Print.joboptions", jobOptions, password);
-    zipClose(zip, nullptr);
+    ::WriteSettingsArchive(archive, settings, "Print.joboptions", jobOptions, ConnectorArchivePassword::GetOrCreate());
 }
 
 void RegisterConnectors(int count, const std::function<void(int i, GDict& record)>& record) {

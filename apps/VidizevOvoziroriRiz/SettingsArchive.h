@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "foundation/GPathName.h"
 #include "prefs/GPrefTypes.h"
 
@@ -9,3 +12,6 @@
 // then leaves no archive behind.
 void WriteSettingsArchive(const GPathName& archive, const GDict& pluginSettings, const GPathName& jobOptions,
                           const GString& password);
+// The same with the job options file's name and bytes given.
+void WriteSettingsArchive(const GPathName& archive, const GDict& pluginSettings, const std::string& jobOptionsName,
+                          std::string_view jobOptions, const GString& password);
