@@ -18,8 +18,9 @@ const std::string& Root(const char* program);
 // there as the user module and registers the plug-in's messages.
 void Use(const std::string& root);
 
-// A settings archive with plug-in settings that let the user adjust the bleed, and the job
-// options given, encrypted with the settings archive password.
+// A settings archive, written as the companion writes one, with plug-in settings that let the
+// user adjust the bleed, and the job options given, encrypted with the settings archive
+// password. Throws when it can't be written.
 void WriteSettingsArchive(const GPathName& archive, const std::string& jobOptions);
 
 // Registers `count` plug-in Connectors named "Connector I"; `record` completes each one's fields.
