@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -100,10 +99,7 @@ bool Host::ParseUnits(const QString& text, ClassID& unit) {
 
 void Host::SetUnits(ClassID unit) { runtime_->SetUnitClass(unit); }
 
-bool Host::Open(const QString& path, QString* error) {
-    const bool book = path.endsWith(QLatin1String(".lhb"), Qt::CaseInsensitive);
-    return book ? runtime_->OpenBookFile(path, error) != nullptr : runtime_->OpenDocumentFile(path, error) != nullptr;
-}
+bool Host::Open(const QString& path, QString* error) { return runtime_->Open(path, error); }
 
 void Host::NewDocument(const QString& name) { runtime_->NewDocument(name); }
 
@@ -136,17 +132,6 @@ bool Host::SelectChapters(const QString& list, QString* error) {
     }
     runtime_->SelectChapters(chosen);
     return true;
-}
-
-bool Host::SetActiveBook(const QString& bookPath, QString* error) {
-    for (sdk::BookBoss* book : runtime_->Books()) {
-        if (QFileInfo(book->Model().FilePath()) == QFileInfo(bookPath)) {
-            runtime_->SetActiveBook(book);
-            return true;
-        }
-    }
-    *error = QStringLiteral("the book is not open: ") + bookPath;
-    return false;
 }
 
 bool Host::AddFault(const QString& name, QString* error) {

@@ -49,8 +49,6 @@ public:
     bool ModifyFrontDocument(QString* error);
     // Selects chapters of the active book in the Book panel: "2,4", from 1; "" selects none.
     bool SelectChapters(const QString& list, QString* error);
-    // Makes the open book of that file active.
-    bool SetActiveBook(const QString& bookPath, QString* error);
 
     // Injected failures (names in host/sdk/Faults.h).
     bool AddFault(const QString& name, QString* error);

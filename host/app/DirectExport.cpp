@@ -53,8 +53,6 @@ bool Split(const QStringList& arguments, const QStringList& valued, const QStrin
     return !file.isEmpty();
 }
 
-bool IsBook(const QString& path) { return path.endsWith(QLatin1String(".lhb"), Qt::CaseInsensitive); }
-
 int ExportDocument(Host& host, const std::map<QString, QString>& o) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdClass));
     InterfacePtr<IPDFExportPrefs> prefs(command.get());
@@ -115,7 +113,7 @@ int RunExportPdf(const QStringList& arguments) {
         return Usage(error);
     if (!o.count(QStringLiteral("--joboptions")) || !o.count(QStringLiteral("--out")))
         return Usage(QStringLiteral("export-pdf needs --joboptions FILE and --out PDF"));
-    if (IsBook(path) && o.count(QStringLiteral("--range")))
+    if (sdk::Runtime::IsBookFile(path) && o.count(QStringLiteral("--range")))
         return Usage(QStringLiteral("--range is for documents; a book exports its chapters"));
     Host host(Host::Options{});
     host.GetRuntime().SetQuiet(true);
@@ -123,7 +121,7 @@ int RunExportPdf(const QStringList& arguments) {
         std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
         return 1;
     }
-    return IsBook(path) ? ExportBook(host, o, path) : ExportDocument(host, o);
+    return sdk::Runtime::IsBookFile(path) ? ExportBook(host, o, path) : ExportDocument(host, o);
 }
 
 int RunPackage(const QStringList& arguments) {
@@ -137,7 +135,7 @@ int RunPackage(const QStringList& arguments) {
         std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
         return 1;
     }
-    const bool book = IsBook(path);
+    const bool book = sdk::Runtime::IsBookFile(path);
     InterfacePtr<IPackager> packager(static_cast<IPackager*>(
         CreateObject(GetObjectModelInstance(), book ? kBookPackagerClass : kDocumentPackagerClass, kPackagerIID)));
     if (!packager) return Failed(host, QStringLiteral("no packager"));

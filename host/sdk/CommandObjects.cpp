@@ -201,9 +201,7 @@ private:
         if (format_ != kPDFExportFormat) return QStringLiteral("only PDF is exported");
         // Asking the user for a file has no place in this host; the caller names it.
         if (!useFile_ || output_.isEmpty()) return QStringLiteral("no output file");
-        BookBoss* book = nullptr;
-        for (BookBoss* b : runtime_.Books())
-            if (QFileInfo(b->Model().FilePath()) == QFileInfo(book_)) book = b;
+        BookBoss* book = runtime_.FindBook(book_);
         if (!book) return QStringLiteral("the book is not open: ") + book_;
         const QStringList& files = book->Model().Chapters();
         std::vector<int> chosen;

@@ -150,20 +150,30 @@ bool Runtime::SaveDocument(DocumentBoss* document, QString* error) {
     return saved;
 }
 
+bool Runtime::IsBookFile(const QString& path) { return path.endsWith(QLatin1String(".lhb"), Qt::CaseInsensitive); }
+
+bool Runtime::Open(const QString& path, QString* error) {
+    return IsBookFile(path) ? OpenBookFile(path, error) != nullptr : OpenDocumentFile(path, error) != nullptr;
+}
+
 BookBoss* Runtime::OpenBookFile(const QString& path, QString* error) {
-    const QFileInfo file(path);
-    for (BookBoss* b : books_) {
-        if (QFileInfo(b->Model().FilePath()) == file) {
-            SetActiveBook(b);
-            return b;
-        }
+    if (BookBoss* open = FindBook(path)) {
+        SetActiveBook(open);
+        return open;
     }
     auto model = std::make_unique<Book>();
-    if (!model->Load(file.absoluteFilePath(), error)) return nullptr;
+    if (!model->Load(QFileInfo(path).absoluteFilePath(), error)) return nullptr;
     BookBoss* boss = ledger_.Make<BookBoss>(*this, std::move(model));
     books_.push_back(boss);
     SetActiveBook(boss);
     return boss;
+}
+
+BookBoss* Runtime::FindBook(const QString& path) const {
+    const QFileInfo file(path);
+    for (BookBoss* b : books_)
+        if (QFileInfo(b->Model().FilePath()) == file) return b;
+    return nullptr;
 }
 
 void Runtime::SetActiveBook(BookBoss* book) {

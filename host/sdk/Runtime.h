@@ -83,8 +83,15 @@ public:
     // Saves to its file (or NAME.lhd in the current folder when never saved); honours the save fault.
     bool SaveDocument(DocumentBoss* document, QString* error);
 
+    // A book (.lhb) rather than a document, by the file's extension.
+    static bool IsBookFile(const QString& path);
+    // Opens a document or a book by its extension; false with a one-line reason.
+    bool Open(const QString& path, QString* error);
+
     // Books: opening one makes it active.
     BookBoss* OpenBookFile(const QString& path, QString* error);
+    // The open book of that file; null when none.
+    BookBoss* FindBook(const QString& path) const;
     const std::vector<BookBoss*>& Books() const { return books_; }
     BookBoss* ActiveBook() const { return activeBook_; }
     void SetActiveBook(BookBoss* book);

@@ -206,10 +206,7 @@ void MainWindow::OnOpen() {
                                                       tr("Documents and books (*.lhd *.lhb)"));
     if (path.isEmpty()) return;
     QString error;
-    const bool ok = path.endsWith(QLatin1String(".lhb"), Qt::CaseInsensitive)
-                        ? runtime_.OpenBookFile(path, &error) != nullptr
-                        : runtime_.OpenDocumentFile(path, &error) != nullptr;
-    if (!ok) QMessageBox::warning(this, tr("Open"), error);
+    if (!runtime_.Open(path, &error)) QMessageBox::warning(this, tr("Open"), error);
 }
 
 }  // namespace host
