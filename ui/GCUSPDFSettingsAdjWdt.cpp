@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -85,7 +86,7 @@ GCUSPDFSettingsAdjWdt::GCUSPDFSettingsAdjWdt(QWidget* parent) : QWidget(parent) 
     connect(bleed_, &QCheckBox::stateChanged, this, &GCUSPDFSettingsAdjWdt::OnBleedValueChecked);
     connect(useDocBleed_, &QCheckBox::stateChanged, this, &GCUSPDFSettingsAdjWdt::OnUseDocSettingsChecked);
     connect(allMarks_, &QCheckBox::stateChanged, this, &GCUSPDFSettingsAdjWdt::OnPrinterMarksChecked);
-    for (QCheckBox* mark : {crop_, bleedMark_, registration_, colorBars_, pageInfo_})
+    for (QCheckBox* mark : Marks())
         connect(mark, &QCheckBox::stateChanged, this, &GCUSPDFSettingsAdjWdt::OnPrinterMarkItemChecked);
     connect(bleedAmount_, &GQUIUnitSpinBox::PointsChanged, this, &GCUSPDFSettingsAdjWdt::DataChanged);
     connect(offset_, &GQUIUnitSpinBox::PointsChanged, this, &GCUSPDFSettingsAdjWdt::DataChanged);
@@ -139,6 +140,10 @@ QLayout* GCUSPDFSettingsAdjWdt::CreateMarksRows() {
     return row;
 }
 
+std::array<QCheckBox*, 5> GCUSPDFSettingsAdjWdt::Marks() const {
+    return {colorBars_, pageInfo_, crop_, bleedMark_, registration_};
+}
+
 void GCUSPDFSettingsAdjWdt::ShowSlugArea(bool show) { slugArea_->setVisible(show); }
 void GCUSPDFSettingsAdjWdt::ShowPrintSpreads(bool show) { printSpreads_->setVisible(show); }
 void GCUSPDFSettingsAdjWdt::ShowBleedMark(bool show) { bleedMark_->setVisible(show); }
@@ -165,7 +170,7 @@ void GCUSPDFSettingsAdjWdt::OnUseDocSettingsChecked(int) {
 
 void GCUSPDFSettingsAdjWdt::OnPrinterMarksChecked(int state) {
     const bool on = state == Qt::Checked;
-    for (QCheckBox* mark : {colorBars_, pageInfo_, crop_, bleedMark_, registration_}) {
+    for (QCheckBox* mark : Marks()) {
         if (mark == bleedMark_ && bleedMark_->isHidden()) continue;
         // Set as a group: the single-mark rule would otherwise judge each half-way state.
         const QSignalBlocker blocker(mark);
@@ -180,66 +185,71 @@ void GCUSPDFSettingsAdjWdt::OnPrinterMarkItemChecked(int state) {
     emit DataChanged();
 }
 
-void GCUSPDFSettingsAdjWdt::ApplyMarkItemRule(int state) {
+Qt::CheckState GCUSPDFSettingsAdjWdt::MarksState() const {
+    // A hidden "Bleed" mark counts as checked for "all" and as unchecked for "none".
+    bool all = true;
+    bool none = true;
+    for (QCheckBox* mark : Marks()) {
+        if (mark == bleedMark_ && bleedMark_->isHidden()) continue;
+        if (mark->isChecked())
+            none = false;
+        else
+            all = false;
+    }
+    return all ? Qt::Checked : none ? Qt::Unchecked : Qt::PartiallyChecked;
+}
+
+void GCUSPDFSettingsAdjWdt::SyncAllMarks() {
+    const Qt::CheckState state = MarksState();
     const QSignalBlocker blocker(allMarks_);
+    allMarks_->setTristate(state == Qt::PartiallyChecked);
+    allMarks_->setCheckState(state);
+}
+
+void GCUSPDFSettingsAdjWdt::ApplyMarkItemRule(int state) {
+    if (MarksState() != Qt::PartiallyChecked) {
+        SyncAllMarks();
+        return;
+    }
+    // Marks left mixed: "All" turns half-way only when the change goes against it.
     const bool allChecked = allMarks_->checkState() == Qt::Checked;
     if ((state == Qt::Unchecked && allChecked) || (state == Qt::Checked && !allChecked)) {
+        const QSignalBlocker blocker(allMarks_);
         allMarks_->setTristate(true);
         allMarks_->setCheckState(Qt::PartiallyChecked);
-    }
-    // A hidden "Bleed" mark counts as checked for "all" and as unchecked for "none".
-    const bool bleedHidden = bleedMark_->isHidden();
-    const bool all = colorBars_->isChecked() && pageInfo_->isChecked() && crop_->isChecked() &&
-                     registration_->isChecked() && (bleedHidden || bleedMark_->isChecked());
-    const bool none = !colorBars_->isChecked() && !pageInfo_->isChecked() && !crop_->isChecked() &&
-                      !registration_->isChecked() && (bleedHidden || !bleedMark_->isChecked());
-    if (all || none) {
-        allMarks_->setTristate(false);
-        allMarks_->setCheckState(all ? Qt::Checked : Qt::Unchecked);
     }
 }
 
 void GCUSPDFSettingsAdjWdt::LoadFrom(const PluginSettingsView& view) {
-    const bool wasLoading = loading_;
-    loading_ = true;
-    const bool wasBlocked = blockSignals(true);
-    {
-        // The controls' own signals too: the state is computed below, once, in a fixed order.
-        std::vector<std::unique_ptr<QSignalBlocker>> blockers;
-        for (QObject* control : std::initializer_list<QObject*>{
-                 bleed_, bleedAmount_, useDocBleed_, slugArea_, printSpreads_, allMarks_, weight_, offset_,
-                 colorBars_, pageInfo_, crop_, bleedMark_, registration_})
-            blockers.push_back(std::make_unique<QSignalBlocker>(control));
+    // Every DataChanged() comes from a control's signal: blocking the controls keeps the load
+    // silent, and the derived states are computed below, once.
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+    for (QObject* control : std::initializer_list<QObject*>{bleed_, bleedAmount_, useDocBleed_, slugArea_,
+                                                            printSpreads_, allMarks_, weight_, offset_})
+        blockers.push_back(std::make_unique<QSignalBlocker>(control));
+    for (QObject* mark : Marks()) blockers.push_back(std::make_unique<QSignalBlocker>(mark));
 
-        const std::int32_t choice = view.GetBleedChoice();
-        bleed_->setChecked(choice != PluginSettingsView::kBleedNotSet);
-        useDocBleed_->setChecked(choice == PluginSettingsView::kBleedUseDocSettingsSet);
-        bleedAmount_->SetPoints(view.GetBleedTopValue());
-        slugArea_->setChecked(view.GetBleedSlugArea());
-        printSpreads_->setChecked(view.GetPrintSpreads());
-        allMarks_->setTristate(false);
-        allMarks_->setChecked(view.GetPrinterMarks());
-        crop_->setChecked(view.GetTrim());
-        bleedMark_->setChecked(view.GetBleed());
-        registration_->setChecked(view.GetPrinterRegistration());
-        colorBars_->setChecked(view.GetColorBars());
-        pageInfo_->setChecked(view.GetPageInfo());
-        const int weightIndex = weight_->findData(view.GetMarkWeight());
-        weight_->setCurrentIndex(weightIndex < 0 ? 1 : weightIndex);
-        offset_->SetPoints(view.GetMarkOffset());
+    const std::int32_t choice = view.GetBleedChoice();
+    bleed_->setChecked(choice != PluginSettingsView::kBleedNotSet);
+    useDocBleed_->setChecked(choice == PluginSettingsView::kBleedUseDocSettingsSet);
+    bleedAmount_->SetPoints(view.GetBleedTopValue());
+    slugArea_->setChecked(view.GetBleedSlugArea());
+    printSpreads_->setChecked(view.GetPrintSpreads());
+    crop_->setChecked(view.GetTrim());
+    bleedMark_->setChecked(view.GetBleed());
+    registration_->setChecked(view.GetPrinterRegistration());
+    colorBars_->setChecked(view.GetColorBars());
+    pageInfo_->setChecked(view.GetPageInfo());
+    const int weightIndex = weight_->findData(view.GetMarkWeight());
+    weight_->setCurrentIndex(weightIndex < 0 ? 1 : weightIndex);
+    offset_->SetPoints(view.GetMarkOffset());
 
-        for (QCheckBox* mark : {colorBars_, pageInfo_, crop_, bleedMark_, registration_}) {
-            if (mark == bleedMark_ && bleedMark_->isHidden()) continue;
-            ApplyMarkItemRule(mark->checkState());
-        }
-        ApplyEnablingRules();
-    }
-    blockSignals(wasBlocked);
-    loading_ = wasLoading;
+    // "All" shows the single marks, whatever the stored PrinterMarks says.
+    SyncAllMarks();
+    ApplyEnablingRules();
 }
 
 void GCUSPDFSettingsAdjWdt::WriteTo(PluginSettingsView& view) const {
-    if (loading_) return;
     view.SetBleedChoice(!bleed_->isChecked() ? PluginSettingsView::kBleedNotSet
                         : useDocBleed_->isChecked() ? PluginSettingsView::kBleedUseDocSettingsSet
                                                     : PluginSettingsView::kBleedValueSet);

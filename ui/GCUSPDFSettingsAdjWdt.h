@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class GQUIUnitSpinBox;
 class PluginSettingsView;
 class QCheckBox;
@@ -18,8 +20,8 @@ public:
 
     // Shows the view's settings; emits no DataChanged().
     void LoadFrom(const PluginSettingsView& view);
-    // Writes the shown settings into the view (nothing while loading). UserSettings and
-    // IncludeFilePackage are not touched.
+    // Writes the shown settings into the view. UserSettings and IncludeFilePackage are not
+    // touched.
     void WriteTo(PluginSettingsView& view) const;
 
     // Each shows the control when `show` is true and hides it otherwise.
@@ -39,10 +41,15 @@ public slots:
 
 private:
     QLayout* CreateMarksRows();
+    // The five single marks.
+    std::array<QCheckBox*, 5> Marks() const;
+    // Checked when every shown mark is, unchecked when none is, else partially checked.
+    Qt::CheckState MarksState() const;
+    // "All Printer's Marks" set to MarksState(), without a signal.
+    void SyncAllMarks();
     void ApplyMarkItemRule(int state);
     void ApplyEnablingRules();
 
-    bool loading_ = false;
     QCheckBox* bleed_;
     GQUIUnitSpinBox* bleedAmount_;
     QCheckBox* useDocBleed_;
