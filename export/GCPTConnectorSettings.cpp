@@ -7,28 +7,22 @@
 #include "connector/ConnectorArchivePassword.h"
 #include "connector/ConnectorRegistry.h"
 #include "connector/ConnectorServices.h"
-#include "foundation/GEncoding.h"
+#include "foundation/GStringQt.h"
 #include "prefs/GPrefTextFormat.h"
 #include "zip/ZipArchive.h"
 
 namespace GCPTConnectorSettings {
 namespace {
 
-QString ToQString(const GString& text) {
-    return QString::fromUtf16(text.Units().data(), static_cast<int>(text.Units().size()));
-}
-
-GString FromQString(const QString& text) { return GString(text.toStdU16String()); }
-
 const QString kProjectPrefs = QStringLiteral("Project/Project.prefs");
 const QString kPrinterFiles = QStringLiteral("PrinterFiles/");
 
 GPathName EntryPath(const GPathName& folder, const QString& entry) {
-    return GPathName::FromCrossPlatform(folder.GetCrossPlatformString() + GString(u"/") + FromQString(entry));
+    return GPathName::FromCrossPlatform(folder.GetCrossPlatformString() + GString(u"/") + ToGString(entry));
 }
 
-}  // namespace
-
+// Reads the archive into the job: walks the entries until both the plug-in settings and an
+// extracted job options file were had. `into` receives the extracted files.
 void ReadArchive(const GPathName& archive, const GPathName& into, GCPTSaveAsProperties& job) {
     const QString password = ToQString(ConnectorArchivePassword::Get());
     Morvale::ZipArchive zip(ToQString(archive.GetNativeString()));
@@ -46,15 +40,13 @@ void ReadArchive(const GPathName& archive, const GPathName& into, GCPTSaveAsProp
     }
     if (extracted) job.SetJobOptionsPath(EntryPath(into, lastOptions));
     if (!project.isEmpty()) {
-        const GString text = DecodeText(std::string_view(project.constData(), static_cast<std::size_t>(project.size())), nullptr);
         GPrefDictionary document;
-        GPrefTextFormat::ReadDocumentText(text.Units(), document);
-        GPrefMemoryModule& settings = job.GetSettingsModule();
-        for (const auto& [group, entries] : document) {
-            for (const auto& [key, value] : entries) settings.Set(group, key, value);
-        }
+        GPrefTextFormat::ReadDocument(std::string_view(project.constData(), static_cast<std::size_t>(project.size())), nullptr, document);
+        job.GetSettingsModule().UpdateWith(document);
     }
 }
+
+}  // namespace
 
 std::unique_ptr<GCPTSaveAsProperties> BuildProperties(const GString& connectorName) {
     auto job = std::make_unique<GCPTSaveAsProperties>(connectorName);

@@ -14,10 +14,6 @@ namespace GCPTConnectorSettings {
 // stays empty; nothing is reported.
 std::unique_ptr<GCPTSaveAsProperties> BuildProperties(const GString& connectorName);
 
-// Reads the archive into the job: walks the entries until both the plug-in settings and an
-// extracted job options file were had. `into` receives the extracted files.
-void ReadArchive(const GPathName& archive, const GPathName& into, GCPTSaveAsProperties& job);
-
 // Whether the Connector's PDF settings can be retrieved: its record, and the first
 // "PrinterFiles/" entry of its archive extracted into a new left-over folder.
 bool CanRetrievePDFSettings(const GString& connectorName);

@@ -74,8 +74,10 @@ void GPrefModule::GetGroupPreferences(const GBuffer& group, GTable<GBuffer>& key
     for (const auto& entry : g->second) keys.push_back(entry.first);
 }
 
-void GPrefModule::UpdateWith(const GPrefModule& other) {
-    for (const auto& [group, entries] : other.dict_) {
+void GPrefModule::UpdateWith(const GPrefModule& other) { UpdateWith(other.dict_); }
+
+void GPrefModule::UpdateWith(const GPrefDictionary& document) {
+    for (const auto& [group, entries] : document) {
         for (const auto& [key, value] : entries) Set(group, key, value);
     }
 }

@@ -52,6 +52,8 @@ public:
     virtual void GetGroupPreferences(const GBuffer& group, GTable<GBuffer>& keys) const;
     // Sets every entry of the other module into this one.
     virtual void UpdateWith(const GPrefModule& other);
+    // Sets every entry of the document into this one.
+    void UpdateWith(const GPrefDictionary& document);
 
     // The whole content in the preference text format.
     GBuffer GetPrefsDataToStream(const GEncoding& encoding) const;

@@ -64,6 +64,16 @@ TEST(GPrefModule, GroupQueriesAndUpdate) {
     EXPECT_TRUE(a.Get("none", "k1").IsEmpty());
 }
 
+TEST(GPrefModule, UpdateWithDocument) {
+    GPrefMemoryModule m;
+    m.Set("g1", "k1", GString(u"1"));
+    m.Set("g1", "k2", GString(u"2"));
+    m.SetDirty(false);
+    m.UpdateWith(GPrefDictionary{{"g1", {{"k2", GString(u"two")}}}, {"g2", {{"k", GString(u"x")}}}});
+    EXPECT_EQ(m.GetDictionary(), (GPrefDictionary{{"g1", {{"k1", GString(u"1")}, {"k2", GString(u"two")}}}, {"g2", {{"k", GString(u"x")}}}}));
+    EXPECT_TRUE(m.IsDirty());
+}
+
 TEST(GPrefMemoryModule, ParsesTextAndRevertsToItsSavedCopy) {
     GPrefMemoryModule source;
     source.Set("PluginSettings", "UserSettings", GString(u"true"));
