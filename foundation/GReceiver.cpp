@@ -5,9 +5,13 @@
 namespace {
 
 // The empty messages of one identifier: the registry's entry of kind void.
-class EmptySignal : public GSignal::Entry, public GSubjectT<GMessageID> {};
+using EmptySignal = GLockedSubject<GMessageID>;
 
 std::unique_ptr<GSignal::Entry> MakeEmptySignal() { return std::make_unique<EmptySignal>(); }
+
+EmptySignal* FindEmptySignal(const GSignal& registry, GMessageID message) {
+    return static_cast<EmptySignal*>(registry.Find(message, typeid(void)));
+}
 
 }  // namespace
 
@@ -30,31 +34,21 @@ GSignal::Entry* GSignal::Find(GMessageID message, std::type_index kind) const {
 }
 
 void GSignal::Subscribe(GMessageID message, GReceiver* receiver) {
-    auto& signal = static_cast<EmptySignal&>(FindOrCreate(message, typeid(void), MakeEmptySignal));
-    std::lock_guard<std::recursive_mutex> guard(signal.Lock());
-    signal.Attach(receiver);
+    static_cast<EmptySignal&>(FindOrCreate(message, typeid(void), MakeEmptySignal)).Attach(receiver);
 }
 
 void GSignal::UnSubscribe(GMessageID message, GReceiver* receiver) {
     // The signal stays even when empty: it may be notifying right now.
-    if (auto* signal = static_cast<EmptySignal*>(Find(message, typeid(void)))) {
-        std::lock_guard<std::recursive_mutex> guard(signal->Lock());
-        signal->Detach(receiver);
-    }
+    if (EmptySignal* signal = FindEmptySignal(*this, message)) signal->Detach(receiver);
 }
 
 bool GSignal::IsSubscribed(GMessageID message, const GReceiver* receiver) const {
-    const auto* signal = static_cast<const EmptySignal*>(Find(message, typeid(void)));
-    if (!signal) return false;
-    std::lock_guard<std::recursive_mutex> guard(signal->Lock());
-    return signal->IsAttached(receiver);
+    const EmptySignal* signal = FindEmptySignal(*this, message);
+    return signal && signal->IsAttached(receiver);
 }
 
 void GSignal::Send(GMessageID message) {
-    if (auto* signal = static_cast<EmptySignal*>(Find(message, typeid(void)))) {
-        std::lock_guard<std::recursive_mutex> guard(signal->Lock());
-        signal->NotifyObservers(message);
-    }
+    if (EmptySignal* signal = FindEmptySignal(*this, message)) signal->NotifyObservers(message);
 }
 
 void SendIdleTick() { GSignal::GetInstance().Send(kIdleTickMessage); }

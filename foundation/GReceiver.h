@@ -15,8 +15,7 @@ using GMessageID = int;
 class GReceiver;
 
 // The process-wide registry of signals, found or created by identifier (and payload type).
-// It also delivers the empty messages. Each signal has its own lock, held while its
-// receivers are called, so that subscriptions from other threads wait for the delivery.
+// It also delivers the empty messages. Each signal has its own lock (GLockedSubject).
 class GSignal {
 public:
     static GSignal& GetInstance();
@@ -73,10 +72,36 @@ struct GDelivery {
 template <class Payload>
 class GReceiverT;
 
+// The subject of one registered signal: attaching, detaching and notifying all hold the
+// signal's lock, so that subscriptions from other threads wait for a delivery.
+template <class Message>
+class GLockedSubject : public GSignal::Entry {
+public:
+    void Attach(GObserverT<Message>* observer) {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        subject_.Attach(observer);
+    }
+    void Detach(GObserverT<Message>* observer) {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        subject_.Detach(observer);
+    }
+    bool IsAttached(const GObserverT<Message>* observer) const {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        return subject_.IsAttached(observer);
+    }
+    void NotifyObservers(const Message& message) {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        subject_.NotifyObservers(message);
+    }
+
+private:
+    GSubjectT<Message> subject_;
+};
+
 // A message that carries a Payload by reference: message `id` of this payload type, kept
 // in the one registry of signals.
 template <class Payload>
-class GSignalT : public GSignal::Entry {
+class GSignalT : public GLockedSubject<GDelivery<Payload>> {
 public:
     // The signal of the identifier, made on first use.
     static GSignalT& Get(GMessageID message) {
@@ -86,30 +111,18 @@ public:
     // Delivers the payload to every receiver subscribed to `message`, in subscription order,
     // under the signal's lock; nothing happens when no one ever subscribed.
     static void Send(GMessageID message, Payload& payload) {
-        GSignal::Entry* entry = GSignal::GetInstance().Find(message, typeid(Payload));
-        if (!entry) return;
-        auto& signal = static_cast<GSignalT&>(*entry);
-        std::lock_guard<std::recursive_mutex> guard(signal.Lock());
-        signal.subject_.NotifyObservers(GDelivery<Payload>{message, &payload});
+        if (auto* signal = static_cast<GSignalT*>(GSignal::GetInstance().Find(message, typeid(Payload)))) {
+            signal->NotifyObservers(GDelivery<Payload>{message, &payload});
+        }
     }
 
-    void Subscribe(GReceiverT<Payload>* receiver) {
-        std::lock_guard<std::recursive_mutex> guard(Lock());
-        subject_.Attach(receiver);
-    }
-    void UnSubscribe(GReceiverT<Payload>* receiver) {
-        std::lock_guard<std::recursive_mutex> guard(Lock());
-        subject_.Detach(receiver);
-    }
-    bool IsSubscribed(const GReceiverT<Payload>* receiver) const {
-        std::lock_guard<std::recursive_mutex> guard(Lock());
-        return subject_.IsAttached(receiver);
-    }
+    void Subscribe(GReceiverT<Payload>* receiver) { this->Attach(receiver); }
+    void UnSubscribe(GReceiverT<Payload>* receiver) { this->Detach(receiver); }
+    bool IsSubscribed(const GReceiverT<Payload>* receiver) const { return this->IsAttached(receiver); }
 
 private:
     struct message_tag {};
     explicit GSignalT(message_tag) {}
-    GSubjectT<GDelivery<Payload>> subject_;
 };
 
 // An object that receives typed messages by identifier; it leaves every subscription when
