@@ -66,49 +66,15 @@ char32_t DecodeUtf16(std::u16string_view s, std::size_t& i) {
 
 bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
-}  // namespace
-
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        char32_t cp;
-        i += DecodeUtf8(utf8, i, cp);
-        AppendUtf16(out, cp);
-    }
-    return out;
+// Whether the sequence that DecodeUtf8 read at `i` was malformed: a literal U+FFFD
+// (EF BF BD) is valid, anything else that decoded to it was not.
+bool IsMalformed(std::string_view s, std::size_t i, std::size_t len, char32_t cp) {
+    return cp == kReplacement && (len != 3 || s.substr(i, 3) != "\xEF\xBF\xBD");
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char32_t cp = DecodeUtf16(utf16, i);
-        AppendUtf8(out, IsSurrogate(cp) ? kReplacement : cp);
-    }
-    return out;
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        char32_t cp;
-        const std::size_t len = DecodeUtf8(bytes, i, cp);
-        if (cp == kReplacement) {
-            // A literal U+FFFD (EF BF BD) is valid; anything else that decoded to it was not.
-            if (len != 3 || bytes.substr(i, 3) != "\xEF\xBF\xBD") return false;
-        }
-        i += len;
-    }
-    return true;
-}
-
-std::u16string BytesToUtf16Escaped(std::string_view bytes) {
+// UTF-8 to UTF-16. A malformed sequence gives U+FFFD or, with `escape`, its first byte as
+// U+DC80..U+DCFF: only that byte, as the next one may start a valid sequence.
+std::u16string DecodeBytes(std::string_view bytes, bool escape) {
     std::u16string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
@@ -120,9 +86,7 @@ std::u16string BytesToUtf16Escaped(std::string_view bytes) {
         }
         char32_t cp;
         const std::size_t len = DecodeUtf8(bytes, i, cp);
-        // A literal U+FFFD is a valid sequence; anything else that decoded to it was not,
-        // and then only its first byte is escaped: the next one may start a valid sequence.
-        if (cp == kReplacement && (len != 3 || bytes.substr(i, 3) != "\xEF\xBF\xBD")) {
+        if (escape && IsMalformed(bytes, i, len, cp)) {
             out += static_cast<char16_t>(0xDC00 + b);
             ++i;
             continue;
@@ -133,12 +97,13 @@ std::u16string BytesToUtf16Escaped(std::string_view bytes) {
     return out;
 }
 
-std::string Utf16EscapedToBytes(std::u16string_view utf16) {
+// UTF-16 to UTF-8, a lone surrogate as U+FFFD; with `escaped`, U+DC80..U+DCFF as their bytes.
+std::string EncodeBytes(std::u16string_view utf16, bool escaped) {
     std::string out;
     out.reserve(utf16.size());
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         const char32_t cp = DecodeUtf16(utf16, i);
-        if (cp >= 0xDC80 && cp <= 0xDCFF) {
+        if (escaped && cp >= 0xDC80 && cp <= 0xDCFF) {
             out += static_cast<char>(cp - 0xDC00);
         } else {
             AppendUtf8(out, IsSurrogate(cp) ? kReplacement : cp);
@@ -146,6 +111,26 @@ std::string Utf16EscapedToBytes(std::u16string_view utf16) {
     }
     return out;
 }
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) { return DecodeBytes(utf8, false); }
+
+std::string Utf16ToUtf8(std::u16string_view utf16) { return EncodeBytes(utf16, false); }
+
+bool IsValidUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp;
+        const std::size_t len = DecodeUtf8(bytes, i, cp);
+        if (IsMalformed(bytes, i, len, cp)) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::u16string BytesToUtf16Escaped(std::string_view bytes) { return DecodeBytes(bytes, true); }
+
+std::string Utf16EscapedToBytes(std::u16string_view utf16) { return EncodeBytes(utf16, true); }
 
 GString GString::FromUtf8(std::string_view utf8) { return GString(Utf8ToUtf16(utf8)); }
 
