@@ -5,15 +5,12 @@
 #include "GCPTConnectorSettings.h"
 #include "GCPTExportPaths.h"
 #include "foundation/GLngString.h"
+#include "foundation/GStringQt.h"
 #include "plugin/GIDCSPMessageKeys.h"
 
-namespace {
-GString FromQString(const QString& text) { return GString(text.toStdU16String()); }
-}  // namespace
-
 GCPTSaveAsAction::GCPTSaveAsAction() {
-    SetMenuTitle(FromQString(QObject::tr("Export to Connector...")));
-    SetDialogTitle(FromQString(QObject::tr("Export to Connector")));
+    SetMenuTitle(ToGString(QObject::tr("Export to Connector...")));
+    SetDialogTitle(ToGString(QObject::tr("Export to Connector")));
     Subscribe(kExportRequest);
 }
 
@@ -22,15 +19,15 @@ GCPTSaveAsAction::~GCPTSaveAsAction() { UnSubscribe(kExportRequest); }
 void GCPTSaveAsAction::Receive(GMessageID message, GCPTSaveAsProperties& request) {
     if (message != kExportRequest || !IsEnabled()) return;
     request_ = std::make_unique<GCPTSaveAsProperties>(request);
-    connectorName_ = request_->GetConnectorName();
-    if (connectorName_.IsEmpty()) return;
+    if (request_->GetConnectorName().IsEmpty()) return;
     NotifyObservers(Execute() ? kExported : kFailed);
 }
 
 bool GCPTSaveAsAction::Execute() {
     if (!IsEnabled() || !request_) return false;
+    const GString& connectorName = request_->GetConnectorName();
     GPathName folder;
-    if (!GCPTExportPaths::MakeExportFolder(connectorName_, folder)) {
+    if (!GCPTExportPaths::MakeExportFolder(connectorName, folder)) {
         // The shared temporary folder holds a folder of our name that is not ours: write nothing there.
         SetErrorMessage(GLngString(GIDCSPMessageKeys::kPluginError)
                             .AddString(GString(u"the export folder ") + folder.GetNativeString() +
@@ -38,8 +35,8 @@ bool GCPTSaveAsAction::Execute() {
                             .GetReadableString());
         return false;
     }
-    if (!GCPTConnectorSettings::CanRetrievePDFSettings(connectorName_)) {
-        SetErrorMessage(GLngString(GIDCSPMessageKeys::kUnableToRetrievePDFSetting).AddString(connectorName_).GetReadableString());
+    if (!GCPTConnectorSettings::CanRetrievePDFSettings(connectorName)) {
+        SetErrorMessage(GLngString(GIDCSPMessageKeys::kUnableToRetrievePDFSetting).AddString(connectorName).GetReadableString());
         return false;
     }
     bool result = ExportPDF(*request_, folder);

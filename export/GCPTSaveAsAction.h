@@ -34,7 +34,8 @@ public:
     // Connector, executes and notifies 11 or 12. Anything else is ignored.
     void Receive(GMessageID message, GCPTSaveAsProperties& request) override;
 
-    const GString& GetConnectorName() const { return connectorName_; }
+    // The Connector of the last request; empty before the first.
+    const GString& GetConnectorName() const { return request_ ? request_->GetConnectorName() : GString::Empty(); }
     const GPathName& GetPDFPath() const { return pdfPath_; }
     const GPathName& GetPackagePath() const { return packagePath_; }
     // The copy of the last request; null before the first.
@@ -47,7 +48,6 @@ protected:
 
 private:
     GString errorMessage_;
-    GString connectorName_;
     GPathName pdfPath_;
     GPathName packagePath_;
     std::unique_ptr<GCPTSaveAsProperties> request_;
