@@ -15,11 +15,6 @@ public:
         kEnablePageRange = 5,    // the page range choice
     };
 
-    ExportDialogOptions() {
-        for (int key = 0; key <= 4; ++key) flags_[key] = false;
-        flags_[kEnablePageRange] = true;
-    }
-
     // False for a key never set.
     bool Get(int key) const {
         const auto it = flags_.find(key);
@@ -28,5 +23,5 @@ public:
     void Set(int key, bool on) { flags_[key] = on; }
 
 private:
-    std::map<int, bool> flags_;
+    std::map<int, bool> flags_{{kEnablePageRange, true}};
 };
