@@ -135,7 +135,6 @@ QWidget* GCSPUSaveAsQuillaretPDFDialog::CreateOptionsSection() {
     adjustments_->setObjectName(QStringLiteral("pdfSettingsAdjustments"));
     containerLayout->addWidget(adjustments_);
     options_->SetContentWidget(container);
-    // OnCollapsibleButtonClicked stays unwired: the fixed-size layout follows the section by itself.
     return options_;
 }
 
@@ -242,11 +241,6 @@ void GCSPUSaveAsQuillaretPDFDialog::OnIncludeFilePackageToggled(bool inState) {
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::OnRadioGroupClicked(int inButtonId) { pageRange_->setEnabled(inButtonId == 1); }
-
-void GCSPUSaveAsQuillaretPDFDialog::OnCollapsibleButtonClicked() {
-    layout()->activate();
-    adjustSize();
-}
 
 void GCSPUSaveAsQuillaretPDFDialog::OkOrRemoveClicked() {
     if (mode_ == kRemoveMode) {

@@ -34,7 +34,6 @@ public slots:
     void OkOrRemoveClicked();
     void OnPDFSettingsSelectionChanged(int inIndex);
     void OnRadioGroupClicked(int inButtonId);
-    void OnCollapsibleButtonClicked();
     void OnIncludeFilePackageToggled(bool inState);
     void OnExit();
 

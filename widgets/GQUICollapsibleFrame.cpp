@@ -48,7 +48,6 @@ void GQUICollapsibleFrame::SetExpanded(bool expanded) {
     expanded_ = expanded;
     if (content_) content_->setVisible(expanded_);
     UpdateButton();
-    emit ExpandedChanged(expanded_);
 }
 
 void GQUICollapsibleFrame::UpdateButton() {

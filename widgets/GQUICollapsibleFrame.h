@@ -23,7 +23,6 @@ public:
     void AddHeaderWidget(QWidget* widget);
     // Takes the content widget (owned from now on); an earlier one is deleted.
     void SetContentWidget(QWidget* content);
-    QWidget* GetContentWidget() const { return content_; }
 
     bool IsExpanded() const { return expanded_; }
     void SetExpanded(bool expanded);
@@ -31,7 +30,6 @@ public:
 signals:
     // The user clicked the header's button (after the state changed).
     void ButtonClicked();
-    void ExpandedChanged(bool expanded);
 
 private:
     void UpdateButton();

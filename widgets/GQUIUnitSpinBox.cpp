@@ -13,8 +13,6 @@ GQUIUnitSpinBox::GQUIUnitSpinBox(QWidget* parent)
     ShowPoints();
 }
 
-QString GQUIUnitSpinBox::UnitSymbol(int code) { return GQUIUnitPrefs::SymbolOfCode(code); }
-
 void GQUIUnitSpinBox::SetPoints(double points) {
     points = std::clamp(points, minPoints_, maxPoints_);
     if (points == points_) return;
@@ -42,7 +40,7 @@ void GQUIUnitSpinBox::ShowPoints() {
     const bool fine = unit_ == kUnitInches || unit_ == kUnitCentimeters;
     setDecimals(fine ? 3 : 2);
     setSingleStep(unit_ == kUnitPoints || unit_ == kUnitMillimeters ? 1 : (unit_ == kUnitPicas ? 0.5 : 0.1));
-    setSuffix(UnitSymbol(unit_));
+    setSuffix(GQUIUnitPrefs::SymbolOfCode(unit_));
     setRange(GUnitSupport::PointsToUnit(minPoints_, unit_), GUnitSupport::PointsToUnit(maxPoints_, unit_));
     setValue(GUnitSupport::PointsToUnit(points_, unit_));
     showing_ = false;

@@ -19,8 +19,6 @@ public:
     // The unit shown (a GUnitCode); the held points stay as they are.
     void SetUnitCode(int code);
     int GetUnitCode() const { return unit_; }
-    // The unit's symbol: "pt", "p", "in", "cm" or "mm".
-    static QString UnitSymbol(int code);
 
 signals:
     void PointsChanged(double points);
