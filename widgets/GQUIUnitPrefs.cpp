@@ -18,7 +18,7 @@ int GQUIUnitPrefs::CodeOfSymbol(const QString& symbol) {
 }
 
 QString GQUIUnitPrefs::SymbolOfCode(int code) {
-    return QLatin1String(code >= kUnitPoints && code <= kUnitMillimeters ? kSymbols[code] : kSymbols[0]);
+    return QLatin1String(GUnitSupport::IsKnownUnitCode(code) ? kSymbols[code] : kSymbols[0]);
 }
 
 int GQUIUnitPrefs::StoredUnitCode() {

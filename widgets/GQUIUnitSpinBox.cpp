@@ -29,7 +29,7 @@ void GQUIUnitSpinBox::SetPointsRange(double minimum, double maximum) {
 }
 
 void GQUIUnitSpinBox::SetUnitCode(int code) {
-    unit_ = code >= kUnitPoints && code <= kUnitMillimeters ? code : kUnitPoints;
+    unit_ = GUnitSupport::IsKnownUnitCode(code) ? code : kUnitPoints;
     ShowPoints();
 }
 
