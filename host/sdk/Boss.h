@@ -24,6 +24,7 @@ public:
     FacetBase(Boss* boss, PMIID iid) : boss_(boss), iid_(iid) {}
     virtual ~FacetBase() = default;
     Boss* GetBossObject() const { return boss_; }
+    PMIID Iid() const { return iid_; }
 
 protected:
     Boss* boss_;
@@ -48,11 +49,11 @@ public:
     Boss(const Boss&) = delete;
     Boss& operator=(const Boss&) = delete;
 
-    // Adds a host facet that answers `iid` under the interface name `interfaceName`.
+    // Adds a host facet that answers its own interface under the name `interfaceName`.
     template <class F>
-    F* AddFacet(std::unique_ptr<F> facet, PMIID iid, const char* interfaceName) {
+    F* AddFacet(std::unique_ptr<F> facet, const char* interfaceName) {
         F* raw = facet.get();
-        AddInterface(iid, raw, interfaceName);
+        AddInterface(raw->Iid(), raw, interfaceName);
         facets_.push_back(std::move(facet));
         return raw;
     }

@@ -97,10 +97,10 @@ public:
 
     PdfExportCommand(Ledger& ledger, Runtime& runtime) : CommandBoss(ledger, "PDF export command", kPDFExportCmdClass),
                                                        runtime_(runtime) {
-        AddFacet(std::make_unique<Command>(this), kCommandIID, "ICommand");
-        AddFacet(std::make_unique<PdfPrefs>(this, runtime, settings_), kPDFExportPrefsIID, "IPDFExportPrefs");
-        file_ = AddFacet(std::make_unique<SysFileData>(this), kSysFileDataIID, "ISysFileData");
-        AddFacet(std::make_unique<OutputPages>(this), kOutputPagesIID, "IOutputPages");
+        AddFacet(std::make_unique<Command>(this), "ICommand");
+        AddFacet(std::make_unique<PdfPrefs>(this, runtime, settings_), "IPDFExportPrefs");
+        file_ = AddFacet(std::make_unique<SysFileData>(this), "ISysFileData");
+        AddFacet(std::make_unique<OutputPages>(this), "IOutputPages");
     }
 
     ErrorCode Process() override {
@@ -147,8 +147,8 @@ public:
         : CommandBoss(ledger, "PDF export preferences command", kSetPDFExportPrefsCmdClass),
           runtime_(runtime),
           settings_(runtime.SessionPdfSettings()) {
-        AddFacet(std::make_unique<Command>(this), kCommandIID, "ICommand");
-        AddFacet(std::make_unique<PdfPrefs>(this, runtime, settings_), kPDFExportPrefsIID, "IPDFExportPrefs");
+        AddFacet(std::make_unique<Command>(this), "ICommand");
+        AddFacet(std::make_unique<PdfPrefs>(this, runtime, settings_), "IPDFExportPrefs");
     }
     ErrorCode Process() override {
         runtime_.SessionPdfSettings() = settings_;
@@ -185,8 +185,8 @@ public:
 
     BookExportCommand(Ledger& ledger, Runtime& runtime)
         : CommandBoss(ledger, "book export command", kBookExportCmdClass), runtime_(runtime) {
-        AddFacet(std::make_unique<Command>(this), kCommandIID, "ICommand");
-        AddFacet(std::make_unique<Data>(this), kBookExportDataIID, "IBookExportData");
+        AddFacet(std::make_unique<Command>(this), "ICommand");
+        AddFacet(std::make_unique<Data>(this), "IBookExportData");
     }
 
     ErrorCode Process() override {
@@ -244,7 +244,7 @@ class PackagerBoss : public Boss {
 public:
     class Packager : public Facet<IPackager> {
     public:
-        explicit Packager(PackagerBoss* boss) : Facet(boss, kPackagerIID), p_(boss) {}
+        explicit Packager(PackagerBoss* boss) : Facet(boss), p_(boss) {}
         void SetTarget(IPMUnknown* target) override { p_->target_ = Boss::Of(target); }
         void SetDestination(const IDFile& folder) override { p_->destination_ = Text(folder); }
         void SetCopyFonts(bool on) override { p_->options_.copyFonts = on; }
@@ -265,7 +265,7 @@ public:
     PackagerBoss(Ledger& ledger, Runtime& runtime, ClassID classID)
         : Boss(ledger, classID == kBookPackagerClass ? "book packager" : "document packager", classID),
           runtime_(runtime) {
-        AddFacet(std::make_unique<Packager>(this), kPackagerIID, "IPackager");
+        AddFacet(std::make_unique<Packager>(this), "IPackager");
     }
 
     ErrorCode Package() {
@@ -338,7 +338,7 @@ Boss* MakeHostObject(Runtime& runtime, ClassID classID) {
     case kBookPackagerClass: boss = ledger.Make<PackagerBoss>(runtime, classID); break;
     case kPackageReportClass:
         boss = ledger.Make<Boss>("package report", classID);
-        boss->AddFacet(std::make_unique<PackageReport>(boss, runtime), kPackageReportIID, "IPackageReport");
+        boss->AddFacet(std::make_unique<PackageReport>(boss, runtime), "IPackageReport");
         break;
     default: return nullptr;
     }

@@ -119,9 +119,9 @@ DocumentBoss::DocumentBoss(Ledger& ledger, Runtime& runtime, std::unique_ptr<Doc
       runtime_(runtime),
       model_(std::move(model)),
       db_(std::make_unique<Store>(this)) {
-    AddFacet(std::make_unique<DocumentFacet>(this), kDocumentIID, "IDocument");
-    AddFacet(std::make_unique<PageList>(this), kPageListIID, "IPageList");
-    AddFacet(std::make_unique<UsedFontList>(this), kUsedFontListIID, "IUsedFontList");
+    AddFacet(std::make_unique<DocumentFacet>(this), "IDocument");
+    AddFacet(std::make_unique<PageList>(this), "IPageList");
+    AddFacet(std::make_unique<UsedFontList>(this), "IUsedFontList");
 }
 
 DocumentBoss::~DocumentBoss() = default;
@@ -148,12 +148,12 @@ BookBoss::BookBoss(Ledger& ledger, Runtime& runtime, std::unique_ptr<Book> model
       runtime_(runtime),
       model_(std::move(model)),
       db_(std::make_unique<Store>(this)) {
-    AddFacet(std::make_unique<BookFacet>(this), kBookIID, "IBook");
-    AddFacet(std::make_unique<BookContentList>(this), kBookContentListIID, "IBookContentList");
+    AddFacet(std::make_unique<BookFacet>(this), "IBook");
+    AddFacet(std::make_unique<BookContentList>(this), "IBookContentList");
     for (int i = 0; i < model_->Chapters().size(); ++i) {
         Boss* chapter = ledger.Make<Boss>("chapter " + QFileInfo(model_->Chapters()[i]).fileName().toStdString() +
                                           " of " + model_->DisplayName().toStdString());
-        chapter->AddFacet(std::make_unique<BookContent>(chapter, this, i), kBookContentIID, "IBookContent");
+        chapter->AddFacet(std::make_unique<BookContent>(chapter, this, i), "IBookContent");
         chapters_.push_back(chapter);
     }
 }

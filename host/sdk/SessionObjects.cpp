@@ -84,7 +84,7 @@ private:
 
 class MenuManager : public Facet<IMenuManager> {
 public:
-    MenuManager(Boss* boss, Runtime& runtime) : Facet(boss, kMenuManagerIID), runtime_(runtime) {}
+    MenuManager(Boss* boss, Runtime& runtime) : Facet(boss), runtime_(runtime) {}
     void AddMenuItem(ActionID action, const PMString& menuPath, PMReal position, std::int32_t,
                      std::int32_t) override {
         ActionEntry* entry = runtime_.FindAction(action);
@@ -107,7 +107,7 @@ private:
 
 class ShortcutManager : public Facet<IShortcutManager> {
 public:
-    ShortcutManager(Boss* boss, Runtime& runtime) : Facet(boss, kShortcutManagerIID), runtime_(runtime) {}
+    ShortcutManager(Boss* boss, Runtime& runtime) : Facet(boss), runtime_(runtime) {}
     void AddShortcut(ActionID action, const PMString&, std::int32_t key, std::int32_t modifiers) override {
         ActionEntry* entry = runtime_.FindAction(action);
         if (!entry || (entry->key == key && entry->modifiers == modifiers)) return;
@@ -241,15 +241,15 @@ private:
 
 Boss* MakeActiveContext(Runtime& runtime) {
     Boss* boss = runtime.GetLedger().Make<Boss>("active context");
-    boss->AddFacet(std::make_unique<ActiveContext>(boss), kActiveContextIID, "IActiveContext");
+    boss->AddFacet(std::make_unique<ActiveContext>(boss), "IActiveContext");
     return boss;
 }
 
 Boss* MakeActionManager(Runtime& runtime) {
     Boss* boss = runtime.GetLedger().Make<Boss>("action manager");
-    boss->AddFacet(std::make_unique<ActionManager>(boss, runtime), kActionManagerIID, "IActionManager");
-    boss->AddFacet(std::make_unique<MenuManager>(boss, runtime), kMenuManagerIID, "IMenuManager");
-    boss->AddFacet(std::make_unique<ShortcutManager>(boss, runtime), kShortcutManagerIID, "IShortcutManager");
+    boss->AddFacet(std::make_unique<ActionManager>(boss, runtime), "IActionManager");
+    boss->AddFacet(std::make_unique<MenuManager>(boss, runtime), "IMenuManager");
+    boss->AddFacet(std::make_unique<ShortcutManager>(boss, runtime), "IShortcutManager");
     return boss;
 }
 
@@ -257,26 +257,26 @@ Boss* MakeSession(Runtime& runtime) {
     Boss* context = MakeActiveContext(runtime);
     Boss* actions = MakeActionManager(runtime);
     Boss* boss = runtime.GetLedger().Make<Boss>("session");
-    boss->AddFacet(std::make_unique<Session>(boss, context), kSessionIID, "ISession");
-    boss->AddFacet(std::make_unique<Application>(boss, runtime, actions), kApplicationIID, "IApplication");
-    boss->AddFacet(std::make_unique<ObjectModel>(boss, runtime), kObjectModelIID, "IObjectModel");
+    boss->AddFacet(std::make_unique<Session>(boss, context), "ISession");
+    boss->AddFacet(std::make_unique<Application>(boss, runtime, actions), "IApplication");
+    boss->AddFacet(std::make_unique<ObjectModel>(boss, runtime), "IObjectModel");
     return boss;
 }
 
 Boss* MakeUtilities(Runtime& runtime) {
     Boss* boss = runtime.GetLedger().Make<Boss>("utilities");
-    boss->AddFacet(std::make_unique<FrontDocumentUtils>(boss, runtime), kFrontDocumentUtilsIID, "IFrontDocumentUtils");
-    boss->AddFacet(std::make_unique<DocumentUtils>(boss, runtime), kDocumentUtilsIID, "IDocumentUtils");
-    boss->AddFacet(std::make_unique<OpenDocumentUtils>(boss, runtime), kOpenDocumentUtilsIID, "IOpenDocumentUtils");
-    boss->AddFacet(std::make_unique<ModalStateUtils>(boss, runtime), kModalStateUtilsIID, "IModalStateUtils");
-    boss->AddFacet(std::make_unique<ShortcutUtils>(boss), kShortcutUtilsIID, "IShortcutUtils");
-    boss->AddFacet(std::make_unique<BookUtils>(boss, runtime), kBookUtilsIID, "IBookUtils");
+    boss->AddFacet(std::make_unique<FrontDocumentUtils>(boss, runtime), "IFrontDocumentUtils");
+    boss->AddFacet(std::make_unique<DocumentUtils>(boss, runtime), "IDocumentUtils");
+    boss->AddFacet(std::make_unique<OpenDocumentUtils>(boss, runtime), "IOpenDocumentUtils");
+    boss->AddFacet(std::make_unique<ModalStateUtils>(boss, runtime), "IModalStateUtils");
+    boss->AddFacet(std::make_unique<ShortcutUtils>(boss), "IShortcutUtils");
+    boss->AddFacet(std::make_unique<BookUtils>(boss, runtime), "IBookUtils");
     return boss;
 }
 
 Boss* MakePreferences(Runtime& runtime) {
     Boss* boss = runtime.GetLedger().Make<Boss>("preferences");
-    boss->AddFacet(std::make_unique<UnitPrefs>(boss, runtime), kUnitPrefsIID, "IUnitPrefs");
+    boss->AddFacet(std::make_unique<UnitPrefs>(boss, runtime), "IUnitPrefs");
     return boss;
 }
 
