@@ -110,7 +110,7 @@ bool Host::ModifyFrontDocument(QString* error) {
         return false;
     }
     front->Model().SetModified(true);
-    runtime_->onChanged();
+    runtime_->Changed();
     return true;
 }
 

@@ -198,6 +198,19 @@ ActionEntry* Runtime::FindAction(ActionID id) {
     return it == actions_.end() ? nullptr : &*it;
 }
 
+ActionEntry& Runtime::AddAction(ClassID component, ActionID id, const QString& name, const QString& area) {
+    ActionEntry* entry = FindAction(id);
+    if (!entry) {
+        actions_.emplace_back();
+        entry = &actions_.back();
+        entry->id = id;
+    }
+    entry->component = component;
+    entry->name = name;
+    entry->area = area;
+    return *entry;
+}
+
 void Runtime::UpdateActionStates() {
     std::vector<ClassID> components;
     for (const ActionEntry& a : actions_)
@@ -240,13 +253,9 @@ void Runtime::AddClass(const ClassDefinition& definition, bool startup) {
 
 void Runtime::AddResourceMenu(const MenuDefinition& menu) {
     if (FindAction(menu.action)) return;
-    ActionEntry entry;
-    entry.id = menu.action;
-    entry.component = menu.component;
-    entry.name = QString::fromUtf8(menu.name);
-    entry.area = QString::fromUtf8(menu.area);
+    ActionEntry& entry =
+        AddAction(menu.component, menu.action, QString::fromUtf8(menu.name), QString::fromUtf8(menu.area));
     entry.places.push_back({QString::fromUtf8(menu.menuPath), menu.position});
-    actions_.push_back(entry);
     Changed();
 }
 

@@ -106,6 +106,9 @@ public:
     // Actions.
     std::vector<ActionEntry>& Actions() { return actions_; }
     ActionEntry* FindAction(ActionID id);
+    // Adds the action, or gives the one of that id this component, name and area. The caller
+    // calls Changed once it has done with the entry.
+    ActionEntry& AddAction(ClassID component, ActionID id, const QString& name, const QString& area);
     // Asks each plug-in's component to refresh its actions' state, then tells the window.
     void UpdateActionStates();
     // Performs the action when it is known and enabled (after a state update); false otherwise.
@@ -144,6 +147,9 @@ public:
 
     // Called when documents, books, the selection or the actions change (the window listens).
     std::function<void()> onChanged;
+    void Changed() {
+        if (onChanged) onChanged();
+    }
     // Called to show a modal alert when not headless; answers the button from 1.
     std::function<int(const Alert&, int defaultButton, int cancelButton)> showAlert;
 
@@ -151,9 +157,6 @@ public:
     std::vector<std::string> Leaks() const { return ledger_.Leaks(); }
 
 private:
-    void Changed() {
-        if (onChanged) onChanged();
-    }
     IActionComponent* ComponentFor(ClassID component);
 
     Options options_;

@@ -63,19 +63,8 @@ public:
     bool IsValidAction(ActionID action) const override { return runtime_.FindAction(action) != nullptr; }
     void AddAction(ClassID component, ActionID action, const PMString& name, const PMString& area, std::int32_t,
                    std::int32_t, std::int32_t, std::int32_t) override {
-        if (ActionEntry* existing = runtime_.FindAction(action)) {
-            existing->component = component;
-            existing->name = Text(name);
-            existing->area = Text(area);
-        } else {
-            ActionEntry entry;
-            entry.id = action;
-            entry.component = component;
-            entry.name = Text(name);
-            entry.area = Text(area);
-            runtime_.Actions().push_back(entry);
-        }
-        if (runtime_.onChanged) runtime_.onChanged();
+        runtime_.AddAction(component, action, Text(name), Text(area));
+        runtime_.Changed();
     }
 
 private:
@@ -93,12 +82,12 @@ public:
         for (ActionEntry::Place& place : entry->places) {
             if (place.menuPath == path) {  // one item per menu: adding again moves it
                 place.position = position;
-                if (runtime_.onChanged) runtime_.onChanged();
+                runtime_.Changed();
                 return;
             }
         }
         entry->places.push_back({path, position});
-        if (runtime_.onChanged) runtime_.onChanged();
+        runtime_.Changed();
     }
 
 private:
@@ -113,7 +102,7 @@ public:
         if (!entry || (entry->key == key && entry->modifiers == modifiers)) return;
         entry->key = key;
         entry->modifiers = modifiers;
-        if (runtime_.onChanged) runtime_.onChanged();
+        runtime_.Changed();
     }
 
 private:
