@@ -1,86 +1,20 @@
 #include "plugin/shell/GCPTToolLayer.h"
 
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <map>
-#include <string>
-#include <system_error>
-#include <thread>
-
-#include "foundation/GException.h"
-#include "platform/Paths.h"
-#include "prefs/GPreferences.h"
+#include "export/GCPTExportPaths.h"
 
 namespace {
-
 int gStarts = 0;
-
-const GBuffer kGroup("SmartFileList");
-const GBuffer kMaxCount("MaxCount");
-constexpr char kPrefix[] = "FilePathName_";
-
-std::filesystem::path ToFsPath(const GPathName& path) {
-    return std::filesystem::u8path(platform::PathToBytes(path.GetNativeString()));
-}
-
-// A folder goes with its content; a link is removed itself, never what it points to.
-// Another program may hold a file for a moment, so a failed removal is tried again.
-void RemoveRetrying(const GPathName& path, int attempts) {
-    const std::filesystem::path target = ToFsPath(path);
-    for (int i = 0; i < attempts; ++i) {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
-        if (error || !std::filesystem::exists(status)) return;
-        if (std::filesystem::is_directory(status))
-            std::filesystem::remove_all(target, error);
-        else
-            std::filesystem::remove(target, error);
-        if (!error) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 }  // namespace
 
 namespace GCPTToolLayer {
 
 void Start() {
-    if (gStarts++ == 0) CleanUpLeftOverFiles();
+    if (gStarts++ == 0) GCPTExportPaths::RemoveLeftOvers();
 }
 
 void Stop() {
     if (gStarts == 0 || --gStarts > 0) return;
-    CleanUpLeftOverFiles();
-}
-
-void CleanUpLeftOverFiles() {
-    GPrefModule* user = GPreferences::GetPrefModule(kUserModule);
-    if (!user || !user->Has(kGroup, kMaxCount)) return;
-    const std::int32_t count = GPreferences::TextToInt32(user->Get(kGroup, kMaxCount));
-    // The numbers 1..count in order, taken from the keys present: a huge count in a damaged
-    // file costs nothing.
-    std::map<std::int32_t, GBuffer> listed;
-    GTable<GBuffer> keys;
-    user->GetGroupPreferences(kGroup, keys);
-    for (const GBuffer& key : keys) {
-        const std::string& bytes = key.Bytes();
-        if (bytes.rfind(kPrefix, 0) != 0) continue;
-        const std::string number = bytes.substr(std::strlen(kPrefix));
-        const std::int32_t i = GPreferences::TextToInt32(GString::FromAscii(number));
-        if (i >= 1 && i <= count && std::to_string(i) == number) listed.emplace(i, key);
-    }
-    for (const auto& [i, key] : listed) {
-        const GPathName path = GPathName::FromCrossPlatform(user->Get(kGroup, key));
-        if (!path.IsEmpty()) RemoveRetrying(path, 10);
-        user->Remove(kGroup, key);
-    }
-    user->Set(kGroup, kMaxCount, GPreferences::Int32ToText(0));
-    try {
-        user->FlushPrefs();
-    } catch (const GException&) {
-        // An unwritable preference file: the list is tried again at the next start.
-    }
+    GCPTExportPaths::RemoveLeftOvers();
 }
 
 }  // namespace GCPTToolLayer
