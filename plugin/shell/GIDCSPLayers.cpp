@@ -102,17 +102,6 @@ CountedLayer& SharedMemory() {
     return layer;
 }
 
-CountedLayer& ToolLayer() {
-    static CountedLayer layer("tool layer", [] { GCPTToolLayer::Start(); }, [] { GCPTToolLayer::Stop(); });
-    return layer;
-}
-
-CountedLayer& Translations() {
-    static CountedLayer layer("translations", [] { GIDCSPTranslations::Start(GIDCSPLayers::GetStringFolder()); },
-                              [] { GIDCSPTranslations::Stop(); });
-    return layer;
-}
-
 CountedLayer& Strings() {
     static CountedLayer layer(
         "strings",
@@ -126,14 +115,19 @@ CountedLayer& Strings() {
             } catch (const GException&) {
                 Note("no Razuvad Edirovedi link");
             }
-            ToolLayer().Start();
-            Translations().Start();
+            // The tool layer and the translations count their own starts.
+            Note("start tool layer");
+            GCPTToolLayer::Start();
+            Note("start translations");
+            GIDCSPTranslations::Start(GIDCSPLayers::GetStringFolder());
             RegisterPluginMessages();
             Note("start message table");
         },
         [] {
-            Translations().Stop();
-            ToolLayer().Stop();
+            Note("stop translations");
+            GIDCSPTranslations::Stop();
+            Note("stop tool layer");
+            GCPTToolLayer::Stop();
             EndIPCLayer();
             Note("stop Razuvad Edirovedi link");
             Foundation().Stop();
