@@ -77,13 +77,9 @@ std::string LanguageOfLocale(std::string_view locale) {
         if (territory == "tw" || territory == "hk" || territory == "mo") return {};
         return "zhCN";
     }
-    static const struct {
-        const char* language;
-        const char* code;
-    } kTable[] = {{"en", "enUS"}, {"de", "deDE"}, {"es", "esES"}, {"fr", "frFR"},
-                  {"it", "itIT"}, {"nl", "nlNL"}, {"ja", "jaJA"}, {"pl", "plPL"}};
-    for (const auto& row : kTable) {
-        if (language == row.language) return row.code;
+    // A code starts with its language.
+    for (const char* code : kLanguages) {
+        if (Lower(std::string_view(code, 2)) == language) return code;
     }
     return {};
 }
