@@ -3,6 +3,7 @@
 #include "export/ExportDialogOptions.h"
 #include "export/GCPTSaveAsTool.h"
 #include "export/GIDCSPExportBookAction.h"
+#include "export/GIDCSPExportSupport.h"
 #include "export/GIDCSPSaveAsAction.h"
 #include "foundation/GUnitSupport.h"
 #include "hostsdk/Books.h"
@@ -28,8 +29,6 @@ const MenuCommand kDocumentCommand = {GIDCSPActionComponent::kExportDocumentActi
                                       1301.0, "Alt+Shift+E"};
 const MenuCommand kBookCommand = {GIDCSPActionComponent::kExportBookAction, "KBSCE Palette Menus: Book: ",
                                   "BookPanelPopup", 1101.0, "Alt+Shift+B"};
-
-PMString ToPMString(const GString& text) { return PMString(text.Units(), PMString::kNoTranslate); }
 
 InterfacePtr<IApplication> QueryApplication() {
     return InterfacePtr<IApplication>(GetExecutionContextSession(), kApplicationIID);
@@ -118,11 +117,11 @@ void GIDCSPActionComponent::UpdateActionStates(IActionStateList* list) {
         const ActionID action = list->GetNthAction(i);
         if (action == kExportDocumentAction) {
             list->SetNthActionEnabled(i, HasFrontDocument());
-            list->SetNthActionName(i, ToPMString(documentAction_->GetMenuTitle()));
+            list->SetNthActionName(i, GIDCSPExportSupport::ToPMString(documentAction_->GetMenuTitle()));
             SetShortcut(action, kDocumentCommand.shortcut);
         } else if (action == kExportBookAction) {
             list->SetNthActionEnabled(i, HasActiveBookWithChapters());
-            list->SetNthActionName(i, ToPMString(bookAction_->GetMenuTitle()));
+            list->SetNthActionName(i, GIDCSPExportSupport::ToPMString(bookAction_->GetMenuTitle()));
             SetShortcut(action, kBookCommand.shortcut);
         }
     }
