@@ -125,18 +125,12 @@ bool GIDCSPExportBookAction::ExportPDF(GCPTSaveAsProperties& job, const GPathNam
 }
 
 bool GIDCSPExportBookAction::ExportPackage(const GPathName& folder) {
-    InterfacePtr<IPackager> packager(
-        static_cast<IPackager*>(CreateObject(GetObjectModelInstance(), kBookPackagerClass, kPackagerIID)));
-    if (!packager) return Fail(kCreatePackageNotFound);
-    GStringKey code = 0;
-    InterfacePtr<IBook> book(QueryActiveBook(code));
-    if (!book) return Fail(code);
-
-    packager->SetTarget(book.get());
-    const GPathName packagePath = MakePackagePath(folder, BookName(book.get()));
-    packager->SetDestination(ToIDFile(packagePath));
-    SetPackageOptions(packager.get());
-    if (packager->Package() != kSuccess) return Fail(kUnableToExecuteCreatePackage);
-    SetPackagePath(packagePath);
-    return true;
+    InterfacePtr<IPackager> packager;
+    InterfacePtr<IBook> book;
+    const auto activeBook = [&book](GString& name, GStringKey& code) -> IPMUnknown* {
+        book.reset(QueryActiveBook(code));
+        if (book) name = BookName(book.get());
+        return book.get();
+    };
+    return Package(kBookPackagerClass, activeBook, folder, packager);
 }

@@ -61,20 +61,37 @@ bool GIDCSPSaveAsAction::ExportPDF(GCPTSaveAsProperties& job, const GPathName& f
     return true;
 }
 
-bool GIDCSPSaveAsAction::ExportPackage(const GPathName& folder) {
-    InterfacePtr<IPackager> packager(
-        static_cast<IPackager*>(CreateObject(GetObjectModelInstance(), kDocumentPackagerClass, kPackagerIID)));
+bool GIDCSPSaveAsAction::Package(ClassID packagerClass, const PackageTarget& target, const GPathName& folder,
+                                 InterfacePtr<IPackager>& packager) {
+    packager.reset(static_cast<IPackager*>(CreateObject(GetObjectModelInstance(), packagerClass, kPackagerIID)));
     if (!packager) return Fail(kCreatePackageNotFound);
-    Utils<IFrontDocumentUtils> front;
-    IDocument* document = front ? front->GetFrontDocument() : nullptr;
-    if (!document) return Fail(kNoCurrentDocument);
+    GString name;
+    GStringKey code = 0;
+    IPMUnknown* documentOrBook = target(name, code);
+    if (!documentOrBook) return Fail(code);
 
-    packager->SetTarget(document);
-    const GPathName packagePath = MakePackagePath(folder, StripExtension(FromPMString(document->GetName())));
+    packager->SetTarget(documentOrBook);
+    const GPathName packagePath = MakePackagePath(folder, name);
     packager->SetDestination(ToIDFile(packagePath));
     SetPackageOptions(packager.get());
     if (packager->Package() != kSuccess) return Fail(kUnableToExecuteCreatePackage);
     SetPackagePath(packagePath);
+    return true;
+}
+
+bool GIDCSPSaveAsAction::ExportPackage(const GPathName& folder) {
+    const auto frontDocument = [](GString& name, GStringKey& code) -> IPMUnknown* {
+        Utils<IFrontDocumentUtils> front;
+        IDocument* document = front ? front->GetFrontDocument() : nullptr;
+        if (!document) {
+            code = kNoCurrentDocument;
+            return nullptr;
+        }
+        name = StripExtension(FromPMString(document->GetName()));
+        return document;
+    };
+    InterfacePtr<IPackager> packager;
+    if (!Package(kDocumentPackagerClass, frontDocument, folder, packager)) return false;
 
     InterfacePtr<IPackageReport> report(
         static_cast<IPackageReport*>(CreateObject(GetObjectModelInstance(), kPackageReportClass, kPackageReportIID)));
