@@ -6,6 +6,7 @@
 
 #include "GCPTConnectorSettings.h"
 #include "connector/JobHandOff.h"
+#include "foundation/GStringQt.h"
 #include "foundation/GUserMessage.h"
 #include "plugin/GIDCSPMessageKeys.h"
 
@@ -59,11 +60,11 @@ GString GCPTSaveAsTool::PackageJobText(const GPathName& package, std::int32_t ca
     if (cacheNumber <= 637639 && cacheNumber != 666) return path;
     QUrl url;
     url.setScheme(QStringLiteral("file"));
-    url.setPath(QString::fromStdU16String(path.Units()), QUrl::DecodedMode);
+    url.setPath(ToQString(path), QUrl::DecodedMode);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("isinddpkg"), QStringLiteral("true"));
     url.setQuery(query);
-    return GString(url.toString(QUrl::FullyEncoded).toStdU16String());
+    return ToGString(url.toString(QUrl::FullyEncoded));
 }
 
 void GCPTSaveAsTool::ShowError(const GString& text) const {
