@@ -5,15 +5,6 @@
 
 namespace host::sdk {
 
-// The boss a plug-in implementation holds: its references count under the implementation's interface.
-class Boss::Proxy : public IPMUnknown, public FacetBase {
-public:
-    Proxy(Boss* boss, PMIID iid) : FacetBase(boss, iid) {}
-    IPMUnknown* QueryInterface(PMIID iid) const override { return boss_->QueryInterface(iid); }
-    void AddRef() const override { boss_->AddRef(iid_); }
-    void Release() const override { boss_->Release(iid_); }
-};
-
 Boss::Boss(Ledger& ledger, std::string name, ClassID classID)
     : ledger_(ledger), name_(std::move(name)), class_(classID) {}
 
@@ -25,8 +16,10 @@ void Boss::AddInterface(PMIID iid, IPMUnknown* object, const char* interfaceName
 }
 
 IPMUnknown* Boss::ProxyFor(PMIID iid) {
-    proxies_.push_back(std::make_unique<Proxy>(this, iid));
-    return proxies_.back().get();
+    auto proxy = std::make_unique<Facet<IPMUnknown>>(this, iid);
+    IPMUnknown* raw = proxy.get();
+    facets_.push_back(std::move(proxy));
+    return raw;
 }
 
 IPMUnknown* Boss::QueryInterface(PMIID iid) {
@@ -98,7 +91,7 @@ void Ledger::Clear() {
     while (!bosses_.empty()) {
         std::unique_ptr<Boss> boss = std::move(bosses_.back());
         bosses_.pop_back();
-        for (auto& hook : boss->onDestroy) hook();
+        Destroy(std::move(boss));
     }
 }
 
@@ -107,7 +100,11 @@ void Ledger::Drop(Boss* boss) {
     if (it == bosses_.end()) return;
     std::unique_ptr<Boss> owned = std::move(*it);
     bosses_.erase(it);
-    for (auto& hook : owned->onDestroy) hook();
+    Destroy(std::move(owned));
+}
+
+void Ledger::Destroy(std::unique_ptr<Boss> boss) {
+    for (auto& hook : boss->onDestroy) hook();
 }
 
 }  // namespace host::sdk

@@ -89,7 +89,6 @@ public:
     std::vector<std::function<void()>> onDestroy;
 
 private:
-    class Proxy;
     Ledger& ledger_;
     std::string name_;
     ClassID class_;
@@ -97,7 +96,6 @@ private:
     std::map<PMIID, IPMUnknown*> interfaces_;
     std::map<PMIID, int> counts_;
     std::vector<std::unique_ptr<FacetBase>> facets_;
-    std::vector<std::unique_ptr<Proxy>> proxies_;
 };
 
 // Every live boss, with the names of the interfaces, and the fault gate they consult.
@@ -128,6 +126,8 @@ public:
 private:
     friend class Boss;
     void Drop(Boss* boss);
+    // Runs the boss's onDestroy hooks, then lets it go.
+    static void Destroy(std::unique_ptr<Boss> boss);
 
     std::vector<std::unique_ptr<Boss>> bosses_;
     std::map<PMIID, std::string> names_;
