@@ -1,7 +1,5 @@
 #include "HostRuntime.h"
 
-#include "PDFExport.h"
-
 // The runtime library shared by the host and its plug-ins: one installed host for the
 // whole process, whichever library calls.
 namespace {

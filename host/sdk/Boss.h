@@ -77,7 +77,6 @@ public:
     // A kept boss lives on at zero references until the host lets it go; an unkept one goes
     // with its last reference.
     void SetKept(bool kept);
-    bool IsKept() const { return kept_; }
 
     ClassID GetClass() const { return class_; }
     const std::string& Name() const { return name_; }

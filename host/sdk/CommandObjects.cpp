@@ -1,11 +1,9 @@
 // The host's commands and objects that plug-ins create: PDF export, PDF export preferences,
 // book export, document and book packagers and the package report.
-#include <QDir>
 #include <QFileInfo>
 
 #include "Objects.h"
 #include "Text.h"
-#include "host/model/Fonts.h"
 #include "host/package/Packager.h"
 #include "host/pdf/JobOptions.h"
 #include "host/pdf/PdfWriter.h"

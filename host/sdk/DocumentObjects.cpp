@@ -21,6 +21,14 @@ private:
     DocumentBoss* doc_;
 };
 
+// Page ranges of a document as UIDs; false when the text names no page.
+bool ParsePageRangeUIDs(const DocumentBoss& document, const QString& text, UIDList& pages) {
+    std::vector<int> indices;
+    if (!ParsePageRange(text, int(document.Model().pages.size()), indices)) return false;
+    for (int index : indices) pages.Append(kFirstPageUID + UID(index));
+    return true;
+}
+
 class PageList : public Facet<IPageList> {
 public:
     explicit PageList(DocumentBoss* boss) : Facet(boss), doc_(boss) {}
@@ -165,13 +173,6 @@ IDataBase* BookBoss::DataBase() { return db_.get(); }
 int BookBoss::ChapterIndex(UID uid) const {
     const int index = int(uid) - int(kFirstChapterUID);
     return uid >= kFirstChapterUID && index < int(chapters_.size()) ? index : -1;
-}
-
-bool ParsePageRangeUIDs(const DocumentBoss& document, const QString& text, UIDList& pages) {
-    std::vector<int> indices;
-    if (!ParsePageRange(text, int(document.Model().pages.size()), indices)) return false;
-    for (int index : indices) pages.Append(kFirstPageUID + UID(index));
-    return true;
 }
 
 }  // namespace host::sdk

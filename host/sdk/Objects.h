@@ -61,9 +61,6 @@ public:
 
 // The session: ISession, IApplication, IObjectModel.
 Boss* MakeSession(Runtime& runtime);
-Boss* MakeActiveContext(Runtime& runtime);
-// The action manager: IActionManager, IMenuManager, IShortcutManager.
-Boss* MakeActionManager(Runtime& runtime);
 // The utilities: front document, document, open-document, modal-state, shortcut and book utilities.
 Boss* MakeUtilities(Runtime& runtime);
 // The preferences of the active context: IUnitPrefs.
@@ -71,8 +68,5 @@ Boss* MakePreferences(Runtime& runtime);
 // A new object of one of the host's own classes (commands, packagers, the package report),
 // kept until the caller has taken its reference and unkeeps it. Null for a class the host does not have.
 Boss* MakeHostObject(Runtime& runtime, ClassID classID);
-
-// Page ranges of a document as UIDs; false when the text names no page.
-bool ParsePageRangeUIDs(const DocumentBoss& document, const QString& text, UIDList& pages);
 
 }  // namespace host::sdk

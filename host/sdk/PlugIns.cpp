@@ -36,15 +36,11 @@ bool PlugIns::Load(const QString& file, Runtime& runtime, QString* error) {
     plugIn->HasUI();
     plugIn->IsModelPlugIn();
     const bool startup = plugIn->NeedsStartup();
-    const PluginID id = nextId_++;
-    plugIn->SetPluginID(id);
+    plugIn->SetPluginID(nextId_++);
     plugIn->RegisterImplementations();
     const PlugInResources& resources = plugIn->GetResourceAccess().GetResources();
     for (std::size_t i = 0; i < resources.classCount; ++i) runtime.AddClass(resources.classes[i], startup);
     for (std::size_t i = 0; i < resources.menuCount; ++i) runtime.AddResourceMenu(resources.menus[i]);
-    loaded_.push_back({file, plugIn, id, QString::fromUtf8(resources.name ? resources.name : ""),
-                       QString::fromUtf8(resources.maker ? resources.maker : ""),
-                       QString::fromUtf8(resources.version ? resources.version : "")});
     libraries_.push_back(std::move(library));
     return true;
 }

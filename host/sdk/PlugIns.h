@@ -14,23 +14,15 @@ namespace host::sdk {
 
 class PlugIns {
 public:
-    struct Loaded {
-        QString file;
-        IPlugIn* plugIn;
-        PluginID id;
-        QString name, maker, version;
-    };
     // Loads every library (lib*.so, *.so) of the folder in name order. The runtime must be
     // installed (plug-ins register through the session). Answers a reason per library refused.
     QStringList LoadFolder(const QString& folder, Runtime& runtime);
     // Loads one library; false with the reason.
     bool Load(const QString& file, Runtime& runtime, QString* error);
-    const std::vector<Loaded>& All() const { return loaded_; }
 
 private:
     // Libraries stay loaded for the life of the process: objects of theirs may outlive the host.
     std::vector<std::unique_ptr<QLibrary>> libraries_;
-    std::vector<Loaded> loaded_;
     PluginID nextId_ = 0x1000;
 };
 

@@ -132,7 +132,7 @@ void Runtime::CloseDocument(DocumentBoss* document) {
     Changed();
 }
 
-bool Runtime::SaveDocument(DocumentBoss* document, QString* error) {
+bool Runtime::SaveDocument(DocumentBoss* document) {
     QString reason;
     bool saved = false;
     if (faults_.Strikes(Faults::Kind::Save)) {
@@ -142,10 +142,7 @@ bool Runtime::SaveDocument(DocumentBoss* document, QString* error) {
     } else {
         reason = QStringLiteral("save: ") + reason;
     }
-    if (!saved) {
-        Note(reason);
-        if (error) *error = reason;
-    }
+    if (!saved) Note(reason);
     Changed();
     return saved;
 }

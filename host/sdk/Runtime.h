@@ -80,8 +80,9 @@ public:
     const std::vector<DocumentBoss*>& Documents() const { return documents_; }
     // Closes the document; its object goes once the last reference to it is released.
     void CloseDocument(DocumentBoss* document);
-    // Saves to its file (or NAME.lhd in the current folder when never saved); honours the save fault.
-    bool SaveDocument(DocumentBoss* document, QString* error);
+    // Saves to its file (or NAME.lhd in the current folder when never saved); honours the save
+    // fault. The reason of a failure goes to Note.
+    bool SaveDocument(DocumentBoss* document);
 
     // A book (.lhb) rather than a document, by the file's extension.
     static bool IsBookFile(const QString& path);

@@ -1,8 +1,5 @@
 // The session, the application, the object model, the action manager with its menu and
 // shortcut managers, the utilities and the unit preferences.
-#include <QDir>
-#include <QKeySequence>
-
 #include "Objects.h"
 #include "Text.h"
 #include "hostsdk/Actions.h"
@@ -127,8 +124,7 @@ public:
     ErrorCode SaveDocument(IDocument* document) override {
         auto* boss = dynamic_cast<DocumentBoss*>(Boss::Of(document));
         if (!boss) return kFailure;
-        QString error;
-        return runtime_.SaveDocument(boss, &error) ? kSuccess : kFailure;
+        return runtime_.SaveDocument(boss) ? kSuccess : kFailure;
     }
     ErrorCode CloseDocument(IDocument* document, std::int32_t, std::int32_t, std::int32_t) override {
         auto* boss = dynamic_cast<DocumentBoss*>(Boss::Of(document));
@@ -226,14 +222,13 @@ private:
     Runtime& runtime_;
 };
 
-}  // namespace
-
 Boss* MakeActiveContext(Runtime& runtime) {
     Boss* boss = runtime.GetLedger().Make<Boss>("active context");
     boss->AddFacet(std::make_unique<ActiveContext>(boss), "IActiveContext");
     return boss;
 }
 
+// The action manager: IActionManager, IMenuManager, IShortcutManager.
 Boss* MakeActionManager(Runtime& runtime) {
     Boss* boss = runtime.GetLedger().Make<Boss>("action manager");
     boss->AddFacet(std::make_unique<ActionManager>(boss, runtime), "IActionManager");
@@ -241,6 +236,8 @@ Boss* MakeActionManager(Runtime& runtime) {
     boss->AddFacet(std::make_unique<ShortcutManager>(boss, runtime), "IShortcutManager");
     return boss;
 }
+
+}  // namespace
 
 Boss* MakeSession(Runtime& runtime) {
     Boss* context = MakeActiveContext(runtime);
