@@ -42,22 +42,14 @@ bool Drive(const std::function<bool(DialogDriver&, QString*)>& drive, QString* e
     return drive(driver, error);
 }
 
-// Options that prepare the host: when they come first, they apply before the plug-ins load
-// and start (so a fault can meet a plug-in's startup).
-bool PreparesHost(const char* name) {
-    for (const char* setup : {"--headless", "--plugins", "--units", "--fail", "--check-references"})
-        if (qstrcmp(name, setup) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 const std::vector<CommandLine::Option>& CommandLine::Table() {
     static const std::vector<Option> table = {
         {"--headless", 0, false, "no window; alerts answered with their default button and printed on stderr",
-         [](CommandLine&, const QStringList&, QString*) { return true; }},
+         [](CommandLine&, const QStringList&, QString*) { return true; }, true},
         {"--plugins", 1, false, "DIR: the folder of plug-in libraries (default: plugins/ beside the program)",
-         [](CommandLine&, const QStringList&, QString*) { return true; }},
+         [](CommandLine&, const QStringList&, QString*) { return true; }, true},
         {"--units", 1, false, "pt|pc|in|cm|mm: the measurement unit",
          [](CommandLine& line, const QStringList& a, QString* error) {
              ClassID unit = kPointsUnit;
@@ -67,7 +59,7 @@ const std::vector<CommandLine::Option>& CommandLine::Table() {
              }
              line.GetHost().SetUnits(unit);
              return true;
-         }},
+         }, true},
         {"--open", 1, false, "FILE: opens a document (.lhd) or a book (.lhb, made active)",
          [](CommandLine& line, const QStringList& a, QString* error) { return line.GetHost().Open(a[0], error); }},
         {"--new", 1, false, "NAME: a new document never saved (saving writes NAME.lhd here)",
@@ -84,7 +76,8 @@ const std::vector<CommandLine::Option>& CommandLine::Table() {
              return line.GetHost().SelectChapters(a[0], error);
          }},
         {"--fail", 1, false, "WHAT: injects a failure (class:ID, iface:ID, process:ID, save, open, ...)",
-         [](CommandLine& line, const QStringList& a, QString* error) { return line.GetHost().AddFault(a[0], error); }},
+         [](CommandLine& line, const QStringList& a, QString* error) { return line.GetHost().AddFault(a[0], error); },
+         true},
         {"--menu", 1, false, "PATH: performs a menu item, such as \"File/Export to Connector...\"",
          [](CommandLine& line, const QStringList& a, QString* error) { return line.PerformMenu(a[0], error); }},
         {"--choose", 1, true, "TEXT: chooses the PDF settings entry with that text in the open dialog",
@@ -116,7 +109,7 @@ const std::vector<CommandLine::Option>& CommandLine::Table() {
          [](CommandLine& line, const QStringList&, QString*) {
              line.RequestReferenceCheck();
              return true;
-         }},
+         }, true},
         {"--quit", 0, false, "ends the program when the options are done",
          [](CommandLine& line, const QStringList&, QString*) {
              line.RequestQuit();
@@ -182,7 +175,7 @@ void CommandLine::LoadPlugIns() {
 
 void CommandLine::RunNext() {
     if (finished_) return;
-    if (next_ >= steps_.size() || !PreparesHost(steps_[next_].option->name)) LoadPlugIns();
+    if (next_ >= steps_.size() || !steps_[next_].option->preparesHost) LoadPlugIns();
     if (next_ >= steps_.size()) {
         if (depth_ > 0) {
             if (!headless_) return;  // a person finishes the dialog

@@ -24,6 +24,9 @@ public:
         const char* help;
         // False with a one-line reason ends the program with exit code 1.
         std::function<bool(CommandLine& line, const QStringList& arguments, QString* error)> run;
+        // Prepares the host: while such options come first, they apply before the plug-ins load
+        // and start (so a fault can meet a plug-in's startup).
+        bool preparesHost = false;
     };
     // Every option this program knows; add a row to add one.
     static const std::vector<Option>& Table();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "host/Host.h"
 #include "host/sdk/Text.h"
@@ -53,6 +54,25 @@ bool Split(const QStringList& arguments, const QStringList& valued, const QStrin
     return !file.isEmpty();
 }
 
+// A quiet host with the document or book open; null once the reason is on stderr.
+std::unique_ptr<Host> OpenHost(const QString& path) {
+    auto host = std::make_unique<Host>(Host::Options{});
+    host->GetRuntime().SetQuiet(true);
+    QString error;
+    if (!host->Open(path, &error)) {
+        std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
+        return nullptr;
+    }
+    return host;
+}
+
+// The job options, and --spreads when given; false when the job options cannot be read.
+bool ReadSettings(IPDFExportPrefs& prefs, const std::map<QString, QString>& o) {
+    if (prefs.ReadJobOptions(File(o.at(QStringLiteral("--joboptions")))) != kSuccess) return false;
+    if (o.count(QStringLiteral("--spreads"))) prefs.SetExportSpreads(true);
+    return true;
+}
+
 int ExportDocument(Host& host, const std::map<QString, QString>& o) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdClass));
     InterfacePtr<IPDFExportPrefs> prefs(command.get());
@@ -61,9 +81,7 @@ int ExportDocument(Host& host, const std::map<QString, QString>& o) {
     Utils<IFrontDocumentUtils> front;
     IDocument* document = front ? front->GetFrontDocument() : nullptr;
     if (!prefs || !file || !output || !document) return Failed(host, QStringLiteral("no PDF export"));
-    if (prefs->ReadJobOptions(File(o.at(QStringLiteral("--joboptions")))) != kSuccess)
-        return Failed(host, QStringLiteral("the job options could not be read"));
-    if (o.count(QStringLiteral("--spreads"))) prefs->SetExportSpreads(true);
+    if (!ReadSettings(*prefs, o)) return Failed(host, QStringLiteral("the job options could not be read"));
     file->Set(File(o.at(QStringLiteral("--out"))));
     InterfacePtr<IPageList> pageList(document);
     if (!pageList) return Failed(host, QStringLiteral("the document has no pages"));
@@ -85,9 +103,7 @@ int ExportBook(Host& host, const std::map<QString, QString>& o, const QString& b
         InterfacePtr<ICommand> setPrefs(CmdUtils::CreateCommand(kSetPDFExportPrefsCmdClass));
         InterfacePtr<IPDFExportPrefs> prefs(setPrefs.get());
         if (!prefs) return Failed(host, QStringLiteral("no PDF export preferences"));
-        if (prefs->ReadJobOptions(File(o.at(QStringLiteral("--joboptions")))) != kSuccess)
-            return Failed(host, QStringLiteral("the job options could not be read"));
-        if (o.count(QStringLiteral("--spreads"))) prefs->SetExportSpreads(true);
+        if (!ReadSettings(*prefs, o)) return Failed(host, QStringLiteral("the job options could not be read"));
         if (CmdUtils::ProcessCommand(setPrefs.get()) != kSuccess)
             return Failed(host, QStringLiteral("the PDF export preferences could not be set"));
     }
@@ -115,13 +131,9 @@ int RunExportPdf(const QStringList& arguments) {
         return Usage(QStringLiteral("export-pdf needs --joboptions FILE and --out PDF"));
     if (sdk::Runtime::IsBookFile(path) && o.count(QStringLiteral("--range")))
         return Usage(QStringLiteral("--range is for documents; a book exports its chapters"));
-    Host host(Host::Options{});
-    host.GetRuntime().SetQuiet(true);
-    if (!host.Open(path, &error)) {
-        std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
-        return 1;
-    }
-    return sdk::Runtime::IsBookFile(path) ? ExportBook(host, o, path) : ExportDocument(host, o);
+    const std::unique_ptr<Host> host = OpenHost(path);
+    if (!host) return 1;
+    return sdk::Runtime::IsBookFile(path) ? ExportBook(*host, o, path) : ExportDocument(*host, o);
 }
 
 int RunPackage(const QStringList& arguments) {
@@ -129,16 +141,12 @@ int RunPackage(const QStringList& arguments) {
     std::map<QString, QString> o;
     if (!Split(arguments, {QStringLiteral("--out")}, {}, path, o, &error)) return Usage(error);
     if (!o.count(QStringLiteral("--out"))) return Usage(QStringLiteral("package needs --out FOLDER"));
-    Host host(Host::Options{});
-    host.GetRuntime().SetQuiet(true);
-    if (!host.Open(path, &error)) {
-        std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
-        return 1;
-    }
+    const std::unique_ptr<Host> host = OpenHost(path);
+    if (!host) return 1;
     const bool book = sdk::Runtime::IsBookFile(path);
     InterfacePtr<IPackager> packager(static_cast<IPackager*>(
         CreateObject(GetObjectModelInstance(), book ? kBookPackagerClass : kDocumentPackagerClass, kPackagerIID)));
-    if (!packager) return Failed(host, QStringLiteral("no packager"));
+    if (!packager) return Failed(*host, QStringLiteral("no packager"));
     if (book) {
         InterfacePtr<IApplication> application(GetExecutionContextSession());
         packager->SetTarget(application ? application->GetActiveBook() : nullptr);
@@ -151,12 +159,12 @@ int RunPackage(const QStringList& arguments) {
     packager->SetCopyFonts(true);
     packager->SetCopyLinkedGraphics(true);
     packager->SetUpdateGraphicLinks(true);
-    if (packager->Package() != kSuccess) return Failed(host, QStringLiteral("packaging failed"));
+    if (packager->Package() != kSuccess) return Failed(*host, QStringLiteral("packaging failed"));
     if (!book) {
         InterfacePtr<IPackageReport> report(static_cast<IPackageReport*>(
             CreateObject(GetObjectModelInstance(), kPackageReportClass, kPackageReportIID)));
         if (!report || !report->WriteReport(packager.get(), 0, 0, true))
-            return Failed(host, QStringLiteral("the package report could not be written"));
+            return Failed(*host, QStringLiteral("the package report could not be written"));
     }
     return 0;
 }

@@ -66,8 +66,16 @@ bool Faults::Strikes(Kind kind, std::uint32_t id) {
 }
 
 const char* Faults::Help() {
-    return "class:ID, iface:ID, process:ID, save, save-book, open, package, report, read-joboptions, page-range, "
-           "active-book; each optionally @N to strike from the N-th occasion";
+    static const std::string help = [] {
+        std::string text;
+        for (const KindName& k : kKinds) {
+            if (!text.empty()) text += ", ";
+            text += k.name;
+            if (k.needsId) text += ":ID";
+        }
+        return text + "; each optionally @N to strike from the N-th occasion";
+    }();
+    return help.c_str();
 }
 
 }  // namespace host::sdk
