@@ -125,12 +125,10 @@ bool GIDCSPExportBookAction::ExportPDF(GCPTSaveAsProperties& job, const GPathNam
 }
 
 bool GIDCSPExportBookAction::ExportPackage(const GPathName& folder) {
-    InterfacePtr<IPackager> packager;
-    InterfacePtr<IBook> book;
-    const auto activeBook = [&book](GString& name, GStringKey& code) -> IPMUnknown* {
-        book.reset(QueryActiveBook(code));
-        if (book) name = BookName(book.get());
-        return book.get();
-    };
-    return Package(kBookPackagerClass, activeBook, folder, packager);
+    InterfacePtr<IPackager> packager(CreatePackager(kBookPackagerClass));
+    if (!packager) return Fail(kCreatePackageNotFound);
+    GStringKey code = 0;
+    InterfacePtr<IBook> book(QueryActiveBook(code));
+    if (!book) return Fail(code);
+    return Package(packager.get(), book.get(), BookName(book.get()), folder);
 }

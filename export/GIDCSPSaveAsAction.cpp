@@ -61,37 +61,27 @@ bool GIDCSPSaveAsAction::ExportPDF(GCPTSaveAsProperties& job, const GPathName& f
     return true;
 }
 
-bool GIDCSPSaveAsAction::Package(ClassID packagerClass, const PackageTarget& target, const GPathName& folder,
-                                 InterfacePtr<IPackager>& packager) {
-    packager.reset(static_cast<IPackager*>(CreateObject(GetObjectModelInstance(), packagerClass, kPackagerIID)));
-    if (!packager) return Fail(kCreatePackageNotFound);
-    GString name;
-    GStringKey code = 0;
-    IPMUnknown* documentOrBook = target(name, code);
-    if (!documentOrBook) return Fail(code);
+IPackager* GIDCSPSaveAsAction::CreatePackager(ClassID packagerClass) {
+    return static_cast<IPackager*>(CreateObject(GetObjectModelInstance(), packagerClass, kPackagerIID));
+}
 
-    packager->SetTarget(documentOrBook);
+bool GIDCSPSaveAsAction::Package(IPackager* packager, IPMUnknown* target, const GString& name, const GPathName& folder) {
+    packager->SetTarget(target);
     const GPathName packagePath = MakePackagePath(folder, name);
     packager->SetDestination(ToIDFile(packagePath));
-    SetPackageOptions(packager.get());
+    SetPackageOptions(packager);
     if (packager->Package() != kSuccess) return Fail(kUnableToExecuteCreatePackage);
     SetPackagePath(packagePath);
     return true;
 }
 
 bool GIDCSPSaveAsAction::ExportPackage(const GPathName& folder) {
-    const auto frontDocument = [](GString& name, GStringKey& code) -> IPMUnknown* {
-        Utils<IFrontDocumentUtils> front;
-        IDocument* document = front ? front->GetFrontDocument() : nullptr;
-        if (!document) {
-            code = kNoCurrentDocument;
-            return nullptr;
-        }
-        name = StripExtension(FromPMString(document->GetName()));
-        return document;
-    };
-    InterfacePtr<IPackager> packager;
-    if (!Package(kDocumentPackagerClass, frontDocument, folder, packager)) return false;
+    InterfacePtr<IPackager> packager(CreatePackager(kDocumentPackagerClass));
+    if (!packager) return Fail(kCreatePackageNotFound);
+    Utils<IFrontDocumentUtils> front;
+    IDocument* document = front ? front->GetFrontDocument() : nullptr;
+    if (!document) return Fail(kNoCurrentDocument);
+    if (!Package(packager.get(), document, StripExtension(FromPMString(document->GetName())), folder)) return false;
 
     InterfacePtr<IPackageReport> report(
         static_cast<IPackageReport*>(CreateObject(GetObjectModelInstance(), kPackageReportClass, kPackageReportIID)));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "GCPTSaveAsAction.h"
 #include "foundation/GStringPool.h"
 #include "hostsdk/Packages.h"
@@ -23,10 +21,9 @@ protected:
     // Sets the error text of a failed step; answers false.
     bool Fail(GStringKey code, const GString& detail = GString());
 
-    // What to package and its name; null with `code` set when there is none.
-    using PackageTarget = std::function<IPMUnknown*(GString& name, GStringKey& code)>;
-    // The package step of the document and the book alike: a packager of the class, then the
-    // target, packaged into "NAME Folder" in `folder`. `packager` is kept for a report.
-    bool Package(ClassID packagerClass, const PackageTarget& target, const GPathName& folder,
-                 InterfacePtr<IPackager>& packager);
+    // A packager of the class, referenced; null when the host has none.
+    static IPackager* CreatePackager(ClassID packagerClass);
+    // The package step of the document and the book alike: packages `target` into
+    // "NAME Folder" in `folder`.
+    bool Package(IPackager* packager, IPMUnknown* target, const GString& name, const GPathName& folder);
 };
