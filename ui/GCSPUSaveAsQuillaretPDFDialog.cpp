@@ -106,7 +106,7 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     ApplyOptions();
     FillList();
 
-    connect(pagesGroup_, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
+    connect(pagesGroup_, &QButtonGroup::idClicked, this,
             &GCSPUSaveAsQuillaretPDFDialog::OnRadioGroupClicked);
     connect(buttons_, &QDialogButtonBox::accepted, this, &GCSPUSaveAsQuillaretPDFDialog::OkOrRemoveClicked);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -46,7 +46,10 @@ std::vector<ConnectorServices::OfferedConnector> OfferedByLookup() {
         GString pdf;
         if (ConnectorRegistry().GetRecord(name, record) && record.IsPlugin &&
             ConnectorServices::GetConnectorPDFSettings(name, pdf)) {
-            offered.push_back({name, pdf});
+            ConnectorServices::OfferedConnector c;
+            c.name = name;
+            c.pdfSettings = pdf;
+            offered.push_back(c);
         }
     }
     return offered;

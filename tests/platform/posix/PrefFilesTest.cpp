@@ -74,7 +74,9 @@ TEST(HostilePreferenceFiles, OnlyRegularFilesAreReadOrReplaced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder + "/" + c.path;
-        if (!c.linkTo.empty()) ASSERT_EQ(::symlink(c.linkTo.c_str(), path.c_str()), 0);
+        if (!c.linkTo.empty()) {
+            ASSERT_EQ(::symlink(c.linkTo.c_str(), path.c_str()), 0);
+        }
         const mode_t before = TypeOf(c.linkTo.empty() ? path : c.linkTo);
 
         for (const std::vector<std::string>& args :
@@ -94,7 +96,9 @@ TEST(HostilePreferenceFiles, OnlyRegularFilesAreReadOrReplaced) {
         }
         EXPECT_TRUE(GLockFile(shared.GetLockFilePath()).Lock(GLockFile::kWrite)) << "no lock is left held";
         EXPECT_EQ(TypeOf(c.linkTo.empty() ? path : c.linkTo), before);
-        if (!c.linkTo.empty()) EXPECT_EQ(TypeOf(path), mode_t(S_IFLNK));
+        if (!c.linkTo.empty()) {
+            EXPECT_EQ(TypeOf(path), mode_t(S_IFLNK));
+        }
     }
 }
 
