@@ -16,21 +16,6 @@
 namespace host {
 namespace {
 
-bool CloseDialog(bool accept, QString* error) {
-    auto* dialog = qobject_cast<QDialog*>(CommandLine::ModalDialog());
-    if (!dialog) {
-        *error = QStringLiteral("no dialog is open");
-        return false;
-    }
-    // A dialog with named OK and Cancel buttons is closed by clicking them, as a person would.
-    DialogDriver driver(dialog);
-    const char* button = accept ? "okButton" : "cancelButton";
-    if (dialog->findChild<QWidget*>(QLatin1String(button))) return accept ? driver.Accept(error) : driver.Cancel(error);
-    if (accept) dialog->accept();
-    else dialog->reject();
-    return true;
-}
-
 // Runs `drive` on the modal dialog open now.
 bool Drive(const std::function<bool(DialogDriver&, QString*)>& drive, QString* error) {
     QWidget* dialog = CommandLine::ModalDialog();
@@ -93,18 +78,32 @@ const std::vector<CommandLine::Option>& CommandLine::Table() {
                               "weight=0.125|0.25|0.50; bleed-amount and offset in points)",
          [](CommandLine&, const QStringList& a, QString* e) { return Drive([&](DialogDriver& d, QString* r) { return d.Option(a[0], r); }, e); }},
         {"--hold-alt", 0, true, "presses and holds the Alt key in the open dialog",
-         [](CommandLine&, const QStringList&, QString* e) { return Drive([](DialogDriver& d, QString* r) { return d.HoldAlt(r); }, e); }},
+         [](CommandLine&, const QStringList&, QString* e) {
+             return Drive([](DialogDriver& d, QString*) {
+                 d.SetAlt(true);
+                 return true;
+             }, e);
+         }},
         {"--release-alt", 0, true, "releases the Alt key",
-         [](CommandLine&, const QStringList&, QString* e) { return Drive([](DialogDriver& d, QString* r) { return d.ReleaseAlt(r); }, e); }},
+         [](CommandLine&, const QStringList&, QString* e) {
+             return Drive([](DialogDriver& d, QString*) {
+                 d.SetAlt(false);
+                 return true;
+             }, e);
+         }},
         {"--screenshot", 1, true, "FILE: a PNG of the open dialog as it is, or of the host's window when none is open",
          [](CommandLine& line, const QStringList& a, QString* e) {
              QWidget* dialog = CommandLine::ModalDialog();
              return DialogDriver(dialog ? dialog : &line.GetHost().Window()).Screenshot(a[0], e);
          }},
         {"--accept", 0, true, "accepts the modal dialog open now (clicks OK, or Remove while Alt is held)",
-         [](CommandLine&, const QStringList&, QString* error) { return CloseDialog(true, error); }},
+         [](CommandLine&, const QStringList&, QString* e) {
+             return Drive([](DialogDriver& d, QString* r) { return d.Close(true, r); }, e);
+         }},
         {"--cancel", 0, true, "cancels the modal dialog open now",
-         [](CommandLine&, const QStringList&, QString* error) { return CloseDialog(false, error); }},
+         [](CommandLine&, const QStringList&, QString* e) {
+             return Drive([](DialogDriver& d, QString* r) { return d.Close(false, r); }, e);
+         }},
         {"--check-references", 0, false, "exit code 3 when an interface is still referenced at the end",
          [](CommandLine& line, const QStringList&, QString*) {
              line.RequestReferenceCheck();

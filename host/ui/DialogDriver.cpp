@@ -1,10 +1,10 @@
 #include "host/ui/DialogDriver.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,9 +24,9 @@ void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // Each character as its own key press, as typed.
 void TypeText(QWidget* target, const QString& text) {
     for (const QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == QLatin1Char('-') ? Qt::Key_Minus
-                        : c == QLatin1Char(',') ? Qt::Key_Comma : c == QLatin1Char('.') ? Qt::Key_Period
-                        : c.toUpper().unicode();
+        const int key = c.isDigit() ? int(Qt::Key_0) + c.digitValue() : c == QLatin1Char('-') ? int(Qt::Key_Minus)
+                        : c == QLatin1Char(',') ? int(Qt::Key_Comma) : c == QLatin1Char('.') ? int(Qt::Key_Period)
+                        : int(c.toUpper().unicode());
         SendKey(target, key, Qt::NoModifier, QString(c));
     }
 }
@@ -72,7 +72,7 @@ const AdjustmentOption kAdjustments[] = {
 
 template <class T>
 T* DialogDriver::Find(const char* name, QString* error) const {
-    T* control = dialog_ ? dialog_->findChild<T*>(QLatin1String(name)) : nullptr;
+    T* control = dialog_->findChild<T*>(QLatin1String(name));
     if (!control) *error = QStringLiteral("the dialog has no control '%1'").arg(QLatin1String(name));
     return control;
 }
@@ -213,34 +213,26 @@ bool DialogDriver::Option(const QString& assignment, QString* error) {
     return false;
 }
 
-bool DialogDriver::HoldAlt(QString* error) {
-    if (!dialog_) return false;
+void DialogDriver::SetAlt(bool held) {
     QWidget* target = dialog_->focusWidget() ? dialog_->focusWidget() : dialog_;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
-    QApplication::sendEvent(target, &press);
+    QKeyEvent key(held ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Alt, held ? Qt::AltModifier : Qt::NoModifier);
+    QApplication::sendEvent(target, &key);
+}
+
+bool DialogDriver::Close(bool accept, QString* error) {
+    if (auto* button = dialog_->findChild<QAbstractButton*>(QLatin1String(accept ? "okButton" : "cancelButton")))
+        return Click(button, error);
+    auto* dialog = qobject_cast<QDialog*>(dialog_);
+    if (!dialog) {
+        *error = QStringLiteral("no dialog is open");
+        return false;
+    }
+    if (accept) dialog->accept();
+    else dialog->reject();
     return true;
-}
-
-bool DialogDriver::ReleaseAlt(QString* error) {
-    if (!dialog_) return false;
-    QWidget* target = dialog_->focusWidget() ? dialog_->focusWidget() : dialog_;
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-    return true;
-}
-
-bool DialogDriver::Accept(QString* error) {
-    auto* ok = Find<QAbstractButton>("okButton", error);
-    return ok && Click(ok, error);
-}
-
-bool DialogDriver::Cancel(QString* error) {
-    auto* cancel = Find<QAbstractButton>("cancelButton", error);
-    return cancel && Click(cancel, error);
 }
 
 bool DialogDriver::Screenshot(const QString& file, QString* error) {
-    if (!dialog_) return false;
     QApplication::processEvents();
     if (!dialog_->grab().save(file, "PNG")) {
         *error = QStringLiteral("cannot write the screenshot '%1'").arg(file);

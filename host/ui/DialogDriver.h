@@ -26,12 +26,11 @@ public:
     // One adjustment, NAME=VALUE (names in OptionNames()); opens the Options section first.
     bool Option(const QString& assignment, QString* error);
     static QString OptionNames();
-    // Presses or releases the Alt key on the dialog's focus widget.
-    bool HoldAlt(QString* error);
-    bool ReleaseAlt(QString* error);
-    // Clicks "okButton" (whatever it is labelled now) or "cancelButton".
-    bool Accept(QString* error);
-    bool Cancel(QString* error);
+    // Presses (held) or releases the Alt key on the dialog's focus widget.
+    void SetAlt(bool held);
+    // Clicks "okButton" (whatever it is labelled now) or "cancelButton", as a person would; a
+    // dialog without them is accepted or rejected directly.
+    bool Close(bool accept, QString* error);
     // A PNG of the dialog as it is.
     bool Screenshot(const QString& file, QString* error);
 

@@ -45,9 +45,17 @@ MainWindow::MainWindow(sdk::Runtime& runtime, QWidget* parent) : QMainWindow(par
     Refresh();
 }
 
+QMenu* MainWindow::AddMenu(QMenu* menu, const QString& name, const QString& objectName) {
+    menu->setObjectName(objectName);
+    menus_[name] = menu;
+    hostItems_[menu] = {};
+    // A person opening a menu sees the states as the plug-ins have them now.
+    connect(menu, &QMenu::aboutToShow, this, [this] { runtime_.UpdateActionStates(); });
+    return menu;
+}
+
 void MainWindow::CreateMenus() {
-    fileMenu_ = menuBar()->addMenu(tr("&File"));
-    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    QMenu* file = AddMenu(menuBar()->addMenu(tr("&File")), QStringLiteral("File"), QStringLiteral("fileMenu"));
     auto* open = new QAction(tr("&Open..."), this);
     open->setObjectName(QStringLiteral("openAction"));
     open->setShortcut(QKeySequence::Open);
@@ -56,18 +64,10 @@ void MainWindow::CreateMenus() {
     quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
-    hostItems_[fileMenu_] = {{100.0, open}, {10000.0, quit}};
+    hostItems_[file] = {{100.0, open}, {10000.0, quit}};
 
-    helpMenu_ = menuBar()->addMenu(tr("&Help"));
-    helpMenu_->setObjectName(QStringLiteral("helpMenu"));
-    hostItems_[helpMenu_] = {};
-
-    bookMenu_ = new QMenu(tr("Book"), this);
-    bookMenu_->setObjectName(QStringLiteral("bookPanelMenu"));
-    hostItems_[bookMenu_] = {};
-    // A person opening a menu sees the states as the plug-ins have them now.
-    for (QMenu* menu : {fileMenu_, helpMenu_, bookMenu_})
-        connect(menu, &QMenu::aboutToShow, this, [this] { runtime_.UpdateActionStates(); });
+    AddMenu(menuBar()->addMenu(tr("&Help")), QStringLiteral("Help"), QStringLiteral("helpMenu"));
+    bookMenu_ = AddMenu(new QMenu(tr("Book"), this), QStringLiteral("Book"), QStringLiteral("bookPanelMenu"));
 }
 
 void MainWindow::CreateBookPanel() {
@@ -104,12 +104,8 @@ void MainWindow::CreateBookPanel() {
 }
 
 QMenu* MainWindow::MenuNamed(const QString& name) const {
-    const QString plain = Plain(name);
-    if (plain == QLatin1String("File")) return fileMenu_;
-    if (plain == QLatin1String("Help")) return helpMenu_;
-    if (plain == QLatin1String("Book")) return bookMenu_;
-    const auto it = extraMenus_.find(plain);
-    return it == extraMenus_.end() ? nullptr : it->second;
+    const auto it = menus_.find(Plain(name));
+    return it == menus_.end() ? nullptr : it->second;
 }
 
 QAction* MainWindow::FindItem(const QString& menuName, const QString& text) const {
@@ -125,12 +121,7 @@ QMenu* MainWindow::MenuForPath(const QString& menuPath) {
     // "Main:&File" and the like: the main menu bar's menu of that name, made when new.
     const QString name = Plain(menuPath.section(QLatin1Char(':'), -1));
     if (QMenu* menu = MenuNamed(name)) return menu;
-    QMenu* menu = menuBar()->addMenu(menuPath.section(QLatin1Char(':'), -1));
-    menu->setObjectName(name.toLower() + QStringLiteral("Menu"));
-    connect(menu, &QMenu::aboutToShow, this, [this] { runtime_.UpdateActionStates(); });
-    extraMenus_[name] = menu;
-    hostItems_[menu] = {};
-    return menu;
+    return AddMenu(menuBar()->addMenu(menuPath.section(QLatin1Char(':'), -1)), name, name.toLower() + QStringLiteral("Menu"));
 }
 
 void MainWindow::Refresh() {

@@ -44,17 +44,17 @@ private:
     void CreateMenus();
     void CreateBookPanel();
     QMenu* MenuForPath(const QString& menuPath);
+    // Registers a menu under its plain name, for host and plug-in items.
+    QMenu* AddMenu(QMenu* menu, const QString& name, const QString& objectName);
     void RebuildMenu(QMenu* menu);
 
     sdk::Runtime& runtime_;
-    QMenu* fileMenu_;
-    QMenu* helpMenu_;
     QMenu* bookMenu_;
     QListWidget* documentList_;
     QComboBox* bookChooser_;
     QListWidget* chapterList_;
     QToolButton* bookMenuButton_;
-    std::map<QString, QMenu*> extraMenus_;
+    std::map<QString, QMenu*> menus_;  // by plain name: "File", "Help", "Book" and what plug-ins add
     // Host items and plug-in items of each menu, with their positions.
     std::map<QMenu*, std::vector<std::pair<PMReal, QAction*>>> hostItems_;
     std::map<std::pair<ActionID, QString>, QAction*> pluginItems_;
