@@ -46,7 +46,9 @@ TEST(ZipNameTest, UnicodeNameField) {
     for (const FieldCase& c : cases) {
         QString name = "untouched";
         EXPECT_EQ(names::ParseUnicodeNameField(c.extra.data(), c.extra.size(), name), c.found) << c.what;
-        if (c.found) EXPECT_EQ(name, c.name) << c.what;
+        if (c.found) {
+            EXPECT_EQ(name, c.name) << c.what;
+        }
     }
 }
 
@@ -58,7 +60,7 @@ TEST(ZipNameTest, Utf8Validity) {
         {"plain ascii", true},
         {"Gr\xC3\xBC\xC3\x9F" "e", true},
         {"\xF0\x9F\x98\x80", true},                  // U+1F600
-        {"\x81ber", false},                          // CP437 ü
+        {"\x81" "ber", false},                       // CP437 ü
         {"\xC3", false},                             // cut short
         {"\xC0\xAF", false},                         // overlong "/"
         {"\xE0\x80\xAF", false},                     // overlong "/"
