@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "GCPTExportPaths.h"
+#include "GCPTLeftOvers.h"
 #include "connector/ConnectorArchivePassword.h"
 #include "connector/ConnectorRegistry.h"
 #include "connector/ConnectorServices.h"
@@ -52,7 +52,7 @@ std::unique_ptr<GCPTSaveAsProperties> BuildProperties(const GString& connectorNa
     auto job = std::make_unique<GCPTSaveAsProperties>(connectorName);
     ConnectorRecord record;
     if (connectorName.IsEmpty() || !ConnectorServices::GetConnectorRecord(connectorName, record)) return job;
-    ReadArchive(record.ContextFilePath, GCPTExportPaths::MakeExtractionFolder(), *job);
+    ReadArchive(record.ContextFilePath, GCPTLeftOvers::MakeExtractionFolder(), *job);
     job->SetCacheNumber(ConnectorRegistry::GetCacheNumber(record.ApplicationPath));
     return job;
 }
@@ -60,7 +60,7 @@ std::unique_ptr<GCPTSaveAsProperties> BuildProperties(const GString& connectorNa
 bool CanRetrievePDFSettings(const GString& connectorName) {
     ConnectorRecord record;
     if (connectorName.IsEmpty() || !ConnectorServices::GetConnectorRecord(connectorName, record)) return false;
-    const GPathName into = GCPTExportPaths::MakeExtractionFolder();
+    const GPathName into = GCPTLeftOvers::MakeExtractionFolder();
     Morvale::ZipArchive zip(ToQString(record.ContextFilePath.GetNativeString()));
     for (zip.StartIterate(); !zip.AtEnd(); zip.Next()) {
         if (zip.GetCurrentFileName().contains(kPrinterFiles)) {

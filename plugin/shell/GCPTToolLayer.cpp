@@ -1,6 +1,6 @@
 #include "plugin/shell/GCPTToolLayer.h"
 
-#include "export/GCPTExportPaths.h"
+#include "export/GCPTLeftOvers.h"
 
 namespace {
 int gStarts = 0;
@@ -9,12 +9,12 @@ int gStarts = 0;
 namespace GCPTToolLayer {
 
 void Start() {
-    if (gStarts++ == 0) GCPTExportPaths::RemoveLeftOvers();
+    if (gStarts++ == 0) GCPTLeftOvers::RemoveLeftOvers();
 }
 
 void Stop() {
     if (gStarts == 0 || --gStarts > 0) return;
-    GCPTExportPaths::RemoveLeftOvers();
+    GCPTLeftOvers::RemoveLeftOvers();
 }
 
 }  // namespace GCPTToolLayer

@@ -1,7 +1,7 @@
 #pragma once
 
 // The export tool layer: counted start and stop, each of which removes the temporary files
-// and folders that earlier exports left behind (GCPTExportPaths::RemoveLeftOvers).
+// and folders that earlier exports left behind (GCPTLeftOvers::RemoveLeftOvers).
 namespace GCPTToolLayer {
 
 // Counted: only the first start does the work (the clean-up).
