@@ -1,51 +1,44 @@
 #include "GCPTExportPaths.h"
 
-#include <QFileInfo>
-#include <QString>
-
 #include "foundation/GFileSystemBase.h"
-#include "foundation/GStringQt.h"
 #include "platform/File.h"
-#include "platform/Paths.h"
 #include "platform/System.h"
 
 namespace GCPTExportPaths {
-namespace {
-
-// The owner of a folder this process made itself, to compare others with.
-uint OwnOwnerId() {
-    static const uint id = [] {
-        const GPathName probe = GFileSystemBase::CreateUniqueFolder(GFileSystemBase::GetSpecialPath(kTempPath));
-        const uint owner = QFileInfo(ToQString(probe.GetNativeString())).ownerId();
-        platform::RemoveFile(probe);
-        return owner;
-    }();
-    return id;
-}
-
-}  // namespace
 
 bool GetUserFolder(GPathName& folder) {
     folder = GFileSystemBase::GetSpecialPath(kTempPath).Child(SafeFolderName(platform::LogonName()));
-    if (platform::CreatePrivateFolder(folder)) return true;
-    // Someone else may have made it first in the shared folder: use it only when it is ours.
-    const QFileInfo info(ToQString(folder.GetNativeString()));
-    return !info.isSymLink() && info.isDir() && info.ownerId() == OwnOwnerId();
+    return platform::MakeOwnPrivateFolder(folder);
 }
 
 bool MakeExportFolder(const GString& connectorName, GPathName& folder) {
-    GPathName user;
-    if (!GetUserFolder(user)) return false;
-    folder = user.Child(SafeFolderName(connectorName));
-    platform::CreatePrivateFolder(folder);
-    return true;
+    if (!GetUserFolder(folder)) return false;
+    folder = folder.Child(SafeFolderName(connectorName));
+    return platform::MakeOwnPrivateFolder(folder);
 }
 
-GPathName UniqueChildPath(const GPathName& folder, const GString& name) {
+GPathName ClaimChildFile(const GPathName& folder, const GString& name) {
+    platform::CreateFolder(folder, true);
+    const GPathName direct = folder.Child(name);
+    if (platform::CreateNewFile(direct)) return direct;
+    // A new unique folder is ours alone, and so is every name in it.
+    const GPathName deeper = GFileSystemBase::CreateUniqueFolder(folder).Child(name);
+    platform::CreateNewFile(deeper);
+    return deeper;
+}
+
+GPathName FreeChildPath(const GPathName& folder, const GString& name) {
     platform::CreateFolder(folder, true);
     const GPathName direct = folder.Child(name);
     if (!platform::FileExists(direct)) return direct;
     return GFileSystemBase::CreateUniqueFolder(folder).Child(name);
+}
+
+void ReleaseClaim(const GPathName& folder, const GPathName& path) noexcept {
+    if (path.IsEmpty()) return;
+    platform::RemoveFile(path);
+    const GPathName parent = path.Parent();
+    if (parent != folder) platform::RemoveFile(parent);  // fails, as it should, unless empty
 }
 
 }  // namespace GCPTExportPaths

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "GCPTConnectorSettings.h"
+#include "GCPTCoreErrors.h"
 #include "GCPTExportPaths.h"
 #include "foundation/GLngString.h"
 #include "foundation/GStringQt.h"
@@ -27,21 +28,43 @@ bool GCPTSaveAsAction::Execute() {
     if (!IsEnabled() || !request_) return false;
     const GString& connectorName = request_->GetConnectorName();
     GPathName folder;
-    if (!GCPTExportPaths::MakeExportFolder(connectorName, folder)) {
-        // The shared temporary folder holds a folder of our name that is not ours: write nothing there.
-        SetErrorMessage(GLngString(GIDCSPMessageKeys::kPluginError)
-                            .AddString(GString(u"the export folder ") + folder.GetNativeString() +
-                                       GString(u" belongs to another user or is a link"))
-                            .GetReadableString());
+    GString error;
+    const auto folderText = [&](GStringKey key) {
+        return GLngString(GIDCSPMessageKeys::kPluginError)
+            .AddString(GLngString(key).AddString(folder.GetNativeString()).GetReadableString())
+            .GetReadableString();
+    };
+    bool trusted = false;
+    if (!GCPTCoreErrors::Guard([&] { return folderText(GIDCSPMessageKeys::kUnableToCreateExportFolder); }, error, [&] {
+            trusted = GCPTExportPaths::MakeExportFolder(connectorName, folder);
+            return true;
+        })) {
+        SetErrorMessage(error);
         return false;
     }
-    if (!GCPTConnectorSettings::CanRetrievePDFSettings(connectorName)) {
-        SetErrorMessage(GLngString(GIDCSPMessageKeys::kUnableToRetrievePDFSetting).AddString(connectorName).GetReadableString());
+    if (!trusted) {
+        // A folder of the path is not the user's alone: write nothing there.
+        SetErrorMessage(folderText(GIDCSPMessageKeys::kExportFolderRefused));
         return false;
     }
-    bool result = ExportPDF(*request_, folder);
-    if (result && request_->GetPluginSettingsView().GetIncludeFilePackage()) {
-        result = ExportPackage(pdfPath_.IsEmpty() ? folder : pdfPath_.Parent());
+    const auto settingsText = [&] {
+        return GLngString(GIDCSPMessageKeys::kUnableToRetrievePDFSetting).AddString(connectorName).GetReadableString();
+    };
+    if (!GCPTCoreErrors::Guard(settingsText, error,
+                               [&] { return GCPTConnectorSettings::CanRetrievePDFSettings(connectorName); })) {
+        SetErrorMessage(error.IsEmpty() ? GCPTCoreErrors::StepError(settingsText, GString()) : error);
+        return false;
     }
-    return result;
+    // The steps set their own messages; what the core throws in one is that step's failure.
+    const auto step = [&](GStringKey key, auto&& run) {
+        const auto stepText = [key] { return GLngString(GIDCSPMessageKeys::kPluginError).AddStringID(key).GetReadableString(); };
+        GString thrown;
+        if (GCPTCoreErrors::Guard(stepText, thrown, run)) return true;
+        if (!thrown.IsEmpty()) SetErrorMessage(thrown);
+        return false;
+    };
+    if (!step(GIDCSPMessageKeys::kUnableToExecutePDFExport, [&] { return ExportPDF(*request_, folder); })) return false;
+    if (!request_->GetPluginSettingsView().GetIncludeFilePackage()) return true;
+    const GPathName packageFolder = pdfPath_.IsEmpty() ? folder : pdfPath_.Parent();
+    return step(GIDCSPMessageKeys::kUnableToExecuteCreatePackage, [&] { return ExportPackage(packageFolder); });
 }

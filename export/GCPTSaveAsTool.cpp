@@ -5,6 +5,7 @@
 #include <QUrlQuery>
 
 #include "GCPTConnectorSettings.h"
+#include "GCPTCoreErrors.h"
 #include "connector/JobHandOff.h"
 #include "foundation/GStringQt.h"
 #include "foundation/GUserMessage.h"
@@ -44,15 +45,13 @@ void GCPTSaveAsTool::Notify(GSubjectT<int>& subject, const int& code) {
 void GCPTSaveAsTool::HandOver() {
     if (!properties_) return;
     const GString& connector = properties_->GetConnectorName();
-    if (!JobHandOff::HandOff(connector, action_->GetPDFPath())) {
-        ShowError(GStringPool::GetString(GIDCSPMessageKeys::kLaunchConnectorManually));
-        return;
-    }
-    if (!properties_->GetPluginSettingsView().GetIncludeFilePackage()) return;
-    const GString text = PackageJobText(action_->GetPackagePath(), properties_->GetCacheNumber());
-    if (!JobHandOff::HandOff(connector, GPathName(text))) {
-        ShowError(GStringPool::GetString(GIDCSPMessageKeys::kLaunchConnectorManually));
-    }
+    const bool includePackage = properties_->GetPluginSettingsView().GetIncludeFilePackage();
+    const GString package =
+        includePackage ? PackageJobText(action_->GetPackagePath(), properties_->GetCacheNumber()) : GString();
+    GCPTCoreErrors::RunOrShow([] { return GStringPool::GetString(GIDCSPMessageKeys::kLaunchConnectorManually); }, [&] {
+        return JobHandOff::HandOff(connector, action_->GetPDFPath()) &&
+               (!includePackage || JobHandOff::HandOff(connector, GPathName(package)));
+    });
 }
 
 GString GCPTSaveAsTool::PackageJobText(const GPathName& package, std::int32_t cacheNumber) {
@@ -67,8 +66,4 @@ GString GCPTSaveAsTool::PackageJobText(const GPathName& package, std::int32_t ca
     return ToGString(url.toString(QUrl::FullyEncoded));
 }
 
-void GCPTSaveAsTool::ShowError(const GString& text) const {
-    if (GUserMessage* messages = GUserMessage::GetInstance()) {
-        messages->ShowErrorMessage(GStringPool::GetString(GIDCSPMessageKeys::kExportToConnectorError), text);
-    }
-}
+void GCPTSaveAsTool::ShowError(const GString& text) const { GCPTCoreErrors::ShowError(text); }

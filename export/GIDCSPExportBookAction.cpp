@@ -1,5 +1,6 @@
 #include "GIDCSPExportBookAction.h"
 
+#include "GCPTExportPaths.h"
 #include "GIDCSPExportSupport.h"
 #include "hostsdk/Books.h"
 #include "hostsdk/HostOperations.h"
@@ -36,6 +37,7 @@ std::int32_t GIDCSPExportBookAction::CheckChapterFonts(const IBook* book, GStrin
     if (!chapters) return 0;
     IDataBase* database = GetDataBase(chapters.get());
     std::int32_t total = 0;
+    bool fontsUnknown = false;
     for (std::int32_t i = 0; i < chapters->GetChapterCount() && code == 0; ++i) {
         const UID uid = chapters->GetNthChapter(i);
         if (uid == kInvalidUID) continue;
@@ -56,15 +58,18 @@ std::int32_t GIDCSPExportBookAction::CheckChapterFonts(const IBook* book, GStrin
             code = kInvalidDocument;  // left open: there is no document to close
             break;
         }
-        // The chapter's own font code only selects the book's message below.
+        // The chapter's own font code selects the book's message below; a chapter without a font
+        // list does not end the scan, but is told when nothing else is.
         GStringKey fontCode = 0;
         GString fontDetail;
         if (const std::int32_t missing = CheckFonts(document.get(), fontCode, fontDetail); missing > 0) {
             total += missing;
             detail += GString(u"\n") + FromPMString(document->GetName()) + GString(u" : ") + fontDetail;
         }
+        fontsUnknown |= fontCode == kCantRetrieveFonts;
         if (Utils<IDocumentUtils> documents; documents) documents->CloseDocument(document.get(), 0, 1, 1);
     }
+    if (code == 0 && fontsUnknown) code = kCantRetrieveFonts;
     return total;
 }
 
@@ -117,6 +122,7 @@ bool GIDCSPExportBookAction::ExportPDF(GCPTSaveAsProperties& job, const GPathNam
 
     const GPathName pdfPath = MakePDFPath(folder, BookName(book.get()));
     const ErrorCode exported = ExportBook(book.get(), pdfPath);
+    if (exported != kSuccess) GCPTExportPaths::ReleaseClaim(folder, pdfPath);
     // A missing command has no key of its own: the message tells what the chapter scan met.
     if (exported == kBookExportMissing) return Fail(code);
     if (exported != kSuccess) return Fail(kPDFExportCommandNotFound);

@@ -18,7 +18,8 @@ private:
     // The active book, referenced; null with `code` set when there is none.
     static IBook* QueryActiveBook(GStringKey& code);
     // Opens, checks and closes every chapter while `code` stays 0; answers the fonts missing
-    // over all chapters and appends each chapter's list to `detail`.
+    // over all chapters and appends each chapter's list to `detail`. A chapter without a font
+    // list sets `code` to "Can't retrieve all fonts" once the scan is over and found nothing worse.
     static std::int32_t CheckChapterFonts(const IBook* book, GStringKey& code, GString& detail);
     // Exports the book (or its selected chapters) with the active book made `book` meanwhile.
     // The command's answer, or kBookExportMissing when the command or what it needs is missing.

@@ -78,11 +78,12 @@ std::int32_t CheckFonts(const IDocument* document, GStringKey& code, GString& de
 }
 
 GPathName MakePDFPath(const GPathName& folder, const GString& name) {
-    return GCPTExportPaths::UniqueChildPath(folder, name + GString(u".pdf"));
+    return GCPTExportPaths::ClaimChildFile(folder, GCPTExportPaths::FitName(name, GString(u".pdf")));
 }
 
 GPathName MakePackagePath(const GPathName& folder, const GString& name) {
-    return GCPTExportPaths::UniqueChildPath(folder, name + GString(u" Folder"));
+    // The packager refuses an existing folder: its refusal is the claim.
+    return GCPTExportPaths::FreeChildPath(folder, GCPTExportPaths::FitName(name, GString(u" Folder")));
 }
 
 GString StepErrorText(GStringKey code, const GString& detail) {

@@ -28,9 +28,11 @@ bool ApplyPDFSettings(const GCPTSaveAsProperties& job, IPDFExportPrefs* prefs, G
 // the numbered list in `detail`. No font list: 0 with the code for that.
 std::int32_t CheckFonts(const IDocument* document, GStringKey& code, GString& detail);
 
-// `folder` followed by "NAME.pdf", or one new unique folder deeper when that exists.
+// `folder` followed by "NAME.pdf", claimed for this export, or one new unique folder deeper
+// when that is taken. The name is cut to fit the file system. Throws what the folders throw.
 GPathName MakePDFPath(const GPathName& folder, const GString& name);
-// `folder` followed by "NAME Folder", or one new unique folder deeper when that exists.
+// `folder` followed by "NAME Folder", or one new unique folder deeper when that exists. The
+// name is cut to fit the file system. Throws what the folders throw.
 GPathName MakePackagePath(const GPathName& folder, const GString& name);
 
 // "Plug-in Error: " with the text of the code, followed by the detail.

@@ -1,5 +1,6 @@
 #include "GIDCSPSaveAsAction.h"
 
+#include "GCPTExportPaths.h"
 #include "GIDCSPExportSupport.h"
 #include "hostsdk/HostOperations.h"
 #include "hostsdk/Packages.h"
@@ -32,9 +33,6 @@ bool GIDCSPSaveAsAction::ExportPDF(GCPTSaveAsProperties& job, const GPathName& f
     }
 
     const PMString documentName = document->GetName();
-    const GPathName pdfPath = MakePDFPath(folder, StripExtension(FromPMString(documentName)));
-    sysFile->Set(ToIDFile(pdfPath));
-
     UIDList pages(GetDataBase(document));
     bool collected = false;
     if (InterfacePtr<IPageList> pageList(document); pageList) {
@@ -56,7 +54,13 @@ bool GIDCSPSaveAsAction::ExportPDF(GCPTSaveAsProperties& job, const GPathName& f
     GString fontDetail;
     if (CheckFonts(document, code, fontDetail) > 0) return Fail(code, fontDetail);
 
-    if (CmdUtils::ProcessCommand(command.get()) != kSuccess) return Fail(kUnableToExecutePDFExport);
+    // Claimed only now, so that no earlier failure leaves an empty file behind.
+    const GPathName pdfPath = MakePDFPath(folder, StripExtension(FromPMString(documentName)));
+    sysFile->Set(ToIDFile(pdfPath));
+    if (CmdUtils::ProcessCommand(command.get()) != kSuccess) {
+        GCPTExportPaths::ReleaseClaim(folder, pdfPath);
+        return Fail(kUnableToExecutePDFExport);
+    }
     SetPDFPath(pdfPath);
     return true;
 }

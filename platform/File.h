@@ -39,6 +39,16 @@ bool CreateFolder(const GPathName& path, bool parents = false);
 // when something already is at the path; throws 2450 on other errors.
 bool CreatePrivateFolder(const GPathName& path);
 
+// Makes the folder this user's own private one, never following a link: creates it (user
+// only) when missing; an existing one must be a folder of this user, and loses any write
+// access of others, who could otherwise plant links in it. False when it is a link, not a
+// folder, or another user's (Windows checks only for a link); throws 2450 on other errors.
+bool MakeOwnPrivateFolder(const GPathName& path);
+
+// Creates an empty file, readable by the user only, in one step, so that it is this
+// caller's alone. False when anything (a link too) is at the path; throws 2450 on other errors.
+bool CreateNewFile(const GPathName& path);
+
 // Makes `link` a symbolic link to `target`. Throws 2450.
 void CreateSymbolicLink(const GPathName& target, const GPathName& link);
 

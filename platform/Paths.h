@@ -16,6 +16,11 @@ extern const char kExecutableSuffix[];
 GString PathFromBytes(std::string_view bytes);
 std::string PathToBytes(const GString& path);
 
+// The longest name of one path component, in what NameLength counts.
+constexpr std::size_t kMaxNameLength = 255;
+// A name's length as the file system counts it: its bytes here, UTF-16 units on Windows.
+std::size_t NameLength(const GString& name);
+
 GString CrossPlatformFromNative(const GString& native);
 // How many leading characters name the root ("/" here; "C:\\" or a share elsewhere); 0 for a relative path.
 std::size_t RootLength(const GString& native);

@@ -36,6 +36,9 @@ const GStringPoolEntry kMessages[] = {
     {kBookEmptyOrInvalid, "Book is either empty or invalid."},
     {kNoCurrentBook, "No current book."},
     {kUnableToApplyPDFExportPrefs, "Unable to apply PDF Export preferences"},
+    {kExportFolderRefused,
+     "The export folder %1 can't be used: it belongs to another user, is a link or others can write to it."},
+    {kUnableToCreateExportFolder, "Unable to create the export folder %1."},
 };
 
 }  // namespace

@@ -35,6 +35,11 @@ constexpr GStringKey kBookEmptyOrInvalid = 0x1CAADF6;
 constexpr GStringKey kNoCurrentBook = 0x1CAADF7;
 // Processing the book's PDF export preferences failed.
 constexpr GStringKey kUnableToApplyPDFExportPrefs = 0x1CAADF8;
+// The user's folder in the shared temporary folder can't be trusted. %1: the folder
+constexpr GStringKey kExportFolderRefused = 0x1CAADF9;
+// %1: the folder
+constexpr GStringKey kUnableToCreateExportFolder = 0x1CAADFA;
+constexpr GStringKey kLastKey = kUnableToCreateExportFolder;
 
 // The page range widget's key for its "Pages" text (the widget library registers it).
 constexpr GStringKey kPagesKey = 0xA7FFF0;

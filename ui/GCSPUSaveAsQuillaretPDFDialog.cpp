@@ -17,10 +17,13 @@
 #include <set>
 
 #include "connector/ConnectorServices.h"
+#include "export/GCPTCoreErrors.h"
 #include "export/GCPTSaveAsTool.h"
 #include "export/PluginSettingsView.h"
+#include "foundation/GLngString.h"
 #include "foundation/GStringQt.h"
 #include "foundation/GUserMessage.h"
+#include "plugin/GIDCSPMessageKeys.h"
 #include "prefs/GPreferences.h"
 #include "ui/GCSPUConnectorList.h"
 #include "ui/GCUSPDFSettingsAdjWdt.h"
@@ -113,6 +116,10 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     connect(pdfSettings_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged);
     connect(includeFilePackage_, &QCheckBox::toggled, this, &GCSPUSaveAsQuillaretPDFDialog::OnIncludeFilePackageToggled);
+    // A changed range drops the unfinished-range message; "No PDF Settings found" (OK disabled) stays.
+    connect(pageRange_, &QLineEdit::textChanged, this, [this] {
+        if (OkButton()->isEnabled()) status_->clear();
+    });
     connect(this, &QDialog::accepted, this, &GCSPUSaveAsQuillaretPDFDialog::OnExit);
     connect(this, &QDialog::rejected, this, &GCSPUSaveAsQuillaretPDFDialog::OnExit);
 
@@ -159,7 +166,12 @@ void GCSPUSaveAsQuillaretPDFDialog::FillList() {
     {
         const QSignalBlocker blocker(pdfSettings_);
         pdfSettings_->clear();
-        for (const GCSPUConnectorList::Offered& c : GCSPUConnectorList::Read()) {
+        std::vector<GCSPUConnectorList::Offered> offered;
+        GCPTCoreErrors::ShowIfThrows([&] {
+            offered = GCSPUConnectorList::Read();
+            return true;
+        });
+        for (const GCSPUConnectorList::Offered& c : offered) {
             if (c.hasPdfSettings) {
                 pdfSettings_->addItem(ToQString(c.pdfSettings), ToQString(c.name));
                 pdfSettings_->setItemData(pdfSettings_->count() - 1, QByteArray::fromStdString(c.settingsGroup.Bytes()),
@@ -181,7 +193,12 @@ void GCSPUSaveAsQuillaretPDFDialog::FillList() {
         OkButton()->setEnabled(true);
         const QSignalBlocker blocker(pdfSettings_);
         pdfSettings_->model()->sort(0, Qt::AscendingOrder);
-        const QString last = ToQString(GPreferences::Get(kUserModule, kUIGroup, kLastSelectedKey));
+        GString lastName;
+        GCPTCoreErrors::ShowIfThrows([&] {
+            lastName = GPreferences::Get(kUserModule, kUIGroup, kLastSelectedKey);
+            return true;
+        });
+        const QString last = ToQString(lastName);
         const int index = pdfSettings_->findData(last);
         pdfSettings_->setCurrentIndex(index < 0 ? 0 : index);
     }
@@ -193,6 +210,14 @@ GBuffer GCSPUSaveAsQuillaretPDFDialog::SettingsGroupAt(int index) const {
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged(int inIndex) {
+    // A slot must not let the core's exceptions into the event loop: the host would go with them.
+    GCPTCoreErrors::ShowIfThrows([&] {
+        SelectionChanged(inIndex);
+        return true;
+    });
+}
+
+void GCSPUSaveAsQuillaretPDFDialog::SelectionChanged(int inIndex) {
     const QSignalBlocker blocker(includeFilePackage_);
     if (inIndex < 0) {
         options_->hide();
@@ -204,7 +229,13 @@ void GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged(int inIndex) {
     const GString name = ToGString(pdfSettings_->itemData(inIndex).toString());
     GPreferences::Set(kUserModule, kUIGroup, kLastSelectedKey, name);
     if (!tool_) return;
-    tool_->SelectConnector(name);
+    // Without its settings the Connector is still listed; OK then tells why it can't export.
+    GCPTCoreErrors::RunOrShow(
+        [&] { return GLngString(GIDCSPMessageKeys::kUnableToRetrievePDFSetting).AddString(name).GetReadableString(); },
+        [&] {
+            tool_->SelectConnector(name);
+            return true;
+        });
     const PluginSettingsView* view = tool_->GetPluginSettingsView();
     const bool userSettings = view && view->GetUserSettings();
     if (userSettings) {
@@ -237,7 +268,10 @@ void GCSPUSaveAsQuillaretPDFDialog::OnIncludeFilePackageToggled(bool inState) {
     const int index = pdfSettings_->currentIndex();
     if (index < 0) return;
     const GBuffer group = SettingsGroupAt(index);
-    if (!group.IsEmpty()) GPreferences::Set(kUserModule, group, kPackageCheckedKey, inState);
+    GCPTCoreErrors::ShowIfThrows([&] {
+        if (!group.IsEmpty()) GPreferences::Set(kUserModule, group, kPackageCheckedKey, inState);
+        return true;
+    });
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::OnRadioGroupClicked(int inButtonId) { pageRange_->setEnabled(inButtonId == 1); }
@@ -246,10 +280,23 @@ void GCSPUSaveAsQuillaretPDFDialog::OkOrRemoveClicked() {
     if (mode_ == kRemoveMode) {
         const int index = pdfSettings_->currentIndex();
         if (index < 0) return;
-        if (ConnectorServices::RemoveConnectorFromPlugin(ToGString(pdfSettings_->itemData(index).toString())))
+        const GString name = ToGString(pdfSettings_->itemData(index).toString());
+        bool removed = false;
+        const bool answered = GCPTCoreErrors::ShowIfThrows([&] {
+            removed = ConnectorServices::RemoveConnectorFromPlugin(name);
+            return true;
+        });
+        if (!answered) return;
+        if (removed)
             FillList();
         else
             ShowError(tr("Export as Quillaret PDF error"), tr("Unable to remove selected PDF setting."));
+        return;
+    }
+    // The host would read "3-" as running to the last page: ask rather than guess.
+    if (rangePages_->isChecked() && pageRange_->IsUnfinished()) {
+        status_->setText(tr("The page range \"%1\" is unfinished: end it with a page number.").arg(pageRange_->text()));
+        pageRange_->setFocus();
         return;
     }
     accept();
@@ -263,6 +310,13 @@ void GCSPUSaveAsQuillaretPDFDialog::OkOrRemoveClicked() {
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::OnExit() {
+    GCPTCoreErrors::ShowIfThrows([this] {
+        ForgetPackageChoicesOfGoneConnectors();
+        return true;
+    });
+}
+
+void GCSPUSaveAsQuillaretPDFDialog::ForgetPackageChoicesOfGoneConnectors() {
     std::set<GBuffer> offered;
     for (const GCSPUConnectorList::Offered& c : GCSPUConnectorList::Read()) offered.insert(c.settingsGroup);
     GTable<GBuffer> groups;

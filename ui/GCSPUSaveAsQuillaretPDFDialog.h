@@ -45,6 +45,8 @@ private:
     QWidget* CreateOptionsSection();
     void ApplyOptions();
     void FillList();
+    void SelectionChanged(int index);
+    void ForgetPackageChoicesOfGoneConnectors();
     // The preference group of the listed Connector; empty when it has none.
     GBuffer SettingsGroupAt(int index) const;
     void SetMode(int mode);

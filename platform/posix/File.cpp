@@ -158,6 +158,31 @@ bool CreatePrivateFolder(const GPathName& path) {
     ThrowPlatformError(errno);
 }
 
+bool MakeOwnPrivateFolder(const GPathName& path) {
+    const std::string native = path.ToUtf8();
+    if (::mkdir(native.c_str(), 0700) == 0) return true;
+    if (errno != EEXIST) ThrowPlatformError(errno);
+    // Opened without following a link, so that the checks and the change hold for this folder.
+    Descriptor folder{::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (folder.fd < 0) {
+        if (errno == ELOOP || errno == ENOTDIR) return false;
+        ThrowPlatformError(errno);
+    }
+    struct stat st;
+    if (::fstat(folder.fd, &st) != 0) ThrowPlatformError(errno);
+    if (st.st_uid != ::geteuid()) return false;
+    if ((st.st_mode & 077) != 0 && ::fchmod(folder.fd, st.st_mode & 0700) != 0) ThrowPlatformError(errno);
+    return true;
+}
+
+bool CreateNewFile(const GPathName& path) {
+    // O_EXCL never follows a link: a link planted at the path counts as taken.
+    Descriptor file{::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    if (file.fd >= 0) return true;
+    if (errno == EEXIST) return false;
+    ThrowPlatformError(errno);
+}
+
 void CreateSymbolicLink(const GPathName& target, const GPathName& link) {
     if (::symlink(target.ToUtf8().c_str(), link.ToUtf8().c_str()) != 0) ThrowPlatformError(errno);
 }

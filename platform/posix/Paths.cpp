@@ -17,6 +17,8 @@ const char kExecutableSuffix[] = "";
 GString PathFromBytes(std::string_view bytes) { return GString(BytesToUtf16Escaped(bytes)); }
 std::string PathToBytes(const GString& path) { return Utf16EscapedToBytes(path.Units()); }
 
+std::size_t NameLength(const GString& name) { return PathToBytes(name).size(); }
+
 GString CrossPlatformFromNative(const GString& native) { return native; }
 GString NativeFromCrossPlatform(const GString& crossPlatform) { return crossPlatform; }
 

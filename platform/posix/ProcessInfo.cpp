@@ -105,6 +105,19 @@ public:
     }
 
     GPathName GetExecutablePath() const override { return GPathName::FromUtf8(ExecutablePath(CurrentProcessId())); }
+
+    std::optional<std::uint64_t> GetProcessStartTime(ProcessId pid) const override {
+        // Field 22 of the stat line; the fields kept start at field 3 (the state).
+        constexpr std::size_t kStartTime = 22 - 3;
+        if (pid == 0 || pid > 0x7FFFFFFFu) return std::nullopt;
+        const std::vector<std::string> fields = StatFields(pid);
+        if (fields.size() <= kStartTime) return std::nullopt;
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long ticks = std::strtoull(fields[kStartTime].c_str(), &end, 10);
+        if (errno != 0 || end == fields[kStartTime].c_str() || *end != '\0') return std::nullopt;
+        return static_cast<std::uint64_t>(ticks);
+    }
 };
 
 }  // namespace

@@ -143,6 +143,23 @@ bool CreatePrivateFolder(const GPathName& path) {
     ThrowPlatformError(static_cast<int>(error));
 }
 
+bool MakeOwnPrivateFolder(const GPathName& path) {
+    if (CreatePrivateFolder(path)) return true;
+    const DWORD attributes = ::GetFileAttributesW(W(path.GetNativeString()));
+    if (attributes == INVALID_FILE_ATTRIBUTES) ThrowPlatformError(static_cast<int>(::GetLastError()));
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool CreateNewFile(const GPathName& path) {
+    // CREATE_NEW fails on anything at the path, a link included.
+    Handle file(::CreateFileW(W(path.GetNativeString()), GENERIC_WRITE, 0, win32::UserOnlySecurity(), CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file.Valid()) return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    ThrowPlatformError(static_cast<int>(error));
+}
+
 void CreateSymbolicLink(const GPathName& target, const GPathName& link) {
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (IsDirectory(target)) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;

@@ -36,6 +36,8 @@ GPathName FromBuffer(const std::vector<wchar_t>& buffer, DWORD n) {
 GString PathFromBytes(std::string_view bytes) { return GString::FromUtf8(bytes); }
 std::string PathToBytes(const GString& path) { return path.ToUtf8(); }
 
+std::size_t NameLength(const GString& name) { return name.Units().size(); }
+
 GString CrossPlatformFromNative(const GString& native) {
     std::u16string s = native.Units();
     if (StartsWith(s, kLongUncPrefix)) {

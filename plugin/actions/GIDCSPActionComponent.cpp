@@ -1,6 +1,7 @@
 #include "plugin/actions/GIDCSPActionComponent.h"
 
 #include "export/ExportDialogOptions.h"
+#include "export/GCPTCoreErrors.h"
 #include "export/GCPTSaveAsTool.h"
 #include "export/GIDCSPExportBookAction.h"
 #include "export/GIDCSPExportSupport.h"
@@ -128,6 +129,14 @@ void GIDCSPActionComponent::UpdateActionStates(IActionStateList* list) {
 }
 
 void GIDCSPActionComponent::DoAction(ActionID action) {
+    // The last catch: nothing the plug-in throws may reach the host, which would end with it.
+    GCPTCoreErrors::ShowIfThrows([&] {
+        Perform(action);
+        return true;
+    });
+}
+
+void GIDCSPActionComponent::Perform(ActionID action) {
     if (action == kAboutAction) {
         CAlert::ModalAlert(PMString::FromUtf8(AboutText()), PMString::FromUtf8("OK"), CAlert::kNullString,
                            CAlert::kNullString, 1, 1);

@@ -27,7 +27,8 @@ public:
 
     // Enabled state, name and shortcut of the document and book commands; others are left alone.
     void UpdateActionStates(IActionStateList* list) override;
-    // About, the two export commands; anything else does nothing.
+    // About, the two export commands; anything else does nothing. Never throws: a failure the
+    // command did not report itself is shown as "Plug-in Error: " with its cause.
     void DoAction(ActionID action) override;
 
     // Adds the two commands to the host's actions and menus (once: an action the host knows
@@ -42,6 +43,7 @@ public:
     bool IsMainWindowFinderInstalled() const { return mainWindowFinderInstalled_ != 0; }
 
 private:
+    void Perform(ActionID action);
     void PerformExport(GCPTSaveAsAction& action, bool book);
 
     // First, so that the layers run before the actions are made and after they are gone.

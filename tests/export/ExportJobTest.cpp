@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,21 +147,55 @@ TEST_F(ExportJob, PackageTextIsAFileUrlForNewConnectors) {
               U("file:///a/100%25%23%3F.x?isinddpkg=true"));
 }
 
+// The suffix a changed name gets: " ~" and 8 hex digits.
+bool HasSuffix(const std::string& name) {
+    return std::regex_search(name, std::regex(" ~[0-9a-f]{8}$"));
+}
+
 TEST_F(ExportJob, ForeignNamesBecomeOneSafeFolder) {
     struct Case {
         const char* name;
-        const char* folder;
+        const char* stem;  // before the suffix; a name kept as it is has none
+        bool kept;
     };
     const Case cases[] = {
-        {"Proof", "Proof"},         {"../../x", ".._.._x"}, {"a/b", "a_b"},  {"a\\b", "a_b"},
-        {"..", "__"},               {".", "_"},             {"", "_"},       {"tab\there", "tab_here"},
-        {"C:x*?\"<>|", "C_x______"}, {"Ré sumé", "Ré sumé"},
+        {"Proof", "Proof", true},          {"Ré sumé", "Ré sumé", true},    {"../../x", ".._.._x", false},
+        {"a/b", "a_b", false},             {"a\\b", "a_b", false},          {"..", "__", false},
+        {".", "_", false},                 {"", "_", false},                {"tab\there", "tab_here", false},
+        {"C:x*?\"<>|", "C_x______", false}, {"A?", "A_", false},             {"A*", "A_", false},
+        {"Proof ~0123abcd", "Proof ~0123abcd", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(GCPTExportPaths::SafeFolderName(U(c.name)), U(c.folder)) << c.name;
-    EXPECT_EQ(GCPTExportPaths::SafeFolderName(GString(std::u16string(300, u'x'))).Length(), 100u);
-    // A cut never leaves half a character behind.
-    std::u16string emoji = std::u16string(99, u'x') + u"\U0001F600";
-    EXPECT_EQ(GCPTExportPaths::SafeFolderName(GString(emoji)).Length(), 99u);
+    std::set<GString> seen;
+    for (const Case& c : cases) {
+        const std::string safe = GCPTExportPaths::SafeFolderName(U(c.name)).ToUtf8();
+        EXPECT_EQ(safe.substr(0, std::strlen(c.stem)), c.stem) << c.name;
+        EXPECT_EQ(c.kept, safe == c.stem) << c.name << " gave " << safe;
+        EXPECT_EQ(!c.kept, HasSuffix(safe) && safe.size() == std::strlen(c.stem) + 10) << c.name << " gave " << safe;
+        EXPECT_TRUE(seen.insert(GString::FromUtf8(safe)).second) << c.name << " shares " << safe;
+    }
+
+    // Bounded by what the file system counts: 255 bytes of UTF-8, never half a character.
+    struct Long {
+        const char* what;
+        std::u16string name;
+    };
+    const Long longNames[] = {
+        {"ASCII", std::u16string(300, u'x')},
+        {"100 CJK characters (300 bytes)", std::u16string(100, u'\u4E2D')},
+        {"pairs", std::u16string(70, u'x') + [] { std::u16string e; for (int i = 0; i < 60; ++i) e += u"\U0001F600"; return e; }()},
+    };
+    for (const Long& l : longNames) {
+        const GString safe = GCPTExportPaths::SafeFolderName(GString(l.name));
+        const std::string bytes = safe.ToUtf8();
+        EXPECT_LE(bytes.size(), 255u) << l.what;
+        EXPECT_GT(bytes.size(), 240u) << l.what << ": cut no further than needed";
+        EXPECT_TRUE(HasSuffix(bytes)) << l.what;
+        EXPECT_EQ(GString::FromUtf8(bytes), safe) << l.what << ": whole characters only";
+        // Names that differ only past the cut still get folders of their own.
+        std::u16string other = l.name;
+        other.back() = u'y';
+        EXPECT_NE(GCPTExportPaths::SafeFolderName(GString(other)), safe) << l.what;
+    }
 
     GPathName folder;
     for (const char* name : {"../../x", "a/b", ".."}) {
@@ -168,6 +205,21 @@ TEST_F(ExportJob, ForeignNamesBecomeOneSafeFolder) {
         EXPECT_EQ(folder.Parent(), user) << name;
         EXPECT_TRUE(platform::IsDirectory(folder)) << name;
     }
+    ASSERT_TRUE(GCPTExportPaths::MakeExportFolder(GString(std::u16string(100, u'\u4E2D')), folder));
+    EXPECT_TRUE(platform::IsDirectory(folder));
+}
+
+TEST_F(ExportJob, OutputNamesAreCutToFitWithTheirEnding) {
+    // 256 bytes: two-byte and three-byte characters, so that a cut must fall between characters.
+    const GString stem(std::u16string(83, u'\u00E9') + std::u16string(30, u'\u4E2D'));
+    for (const char* ending : {" Folder", ".pdf"}) {
+        const std::string fitted = GCPTExportPaths::FitName(stem, U(ending)).ToUtf8();
+        EXPECT_LE(fitted.size(), 255u) << ending;
+        EXPECT_GT(fitted.size(), 252u) << ending;
+        EXPECT_EQ(fitted.substr(fitted.size() - std::strlen(ending)), ending);
+        EXPECT_EQ(GString::FromUtf8(fitted).ToUtf8(), fitted) << "whole characters only";
+    }
+    EXPECT_EQ(GCPTExportPaths::FitName(U("Letter"), U(" Folder")), U("Letter Folder"));
 }
 
 TEST_F(ExportJob, UserFolderThatIsNotOursIsRefused) {
@@ -192,6 +244,48 @@ TEST_F(ExportJob, UserFolderThatIsNotOursIsRefused) {
     ASSERT_EQ(::chown(user.ToUtf8().c_str(), 65534, 65534), 0);
     EXPECT_FALSE(GCPTExportPaths::MakeExportFolder(U("Proof"), folder));
     EXPECT_FALSE(platform::FileExists(user.Child("Proof")));
+}
+
+TEST_F(ExportJob, UserFolderThatOthersCanWriteIsMadeOursAlone) {
+    GPathName user;
+    ASSERT_TRUE(GCPTExportPaths::GetUserFolder(user));
+    for (mode_t mode : {0777, 0770, 0722, 0755}) {
+        ASSERT_EQ(::chmod(user.ToUtf8().c_str(), mode), 0);
+        GPathName folder;
+        ASSERT_TRUE(GCPTExportPaths::MakeExportFolder(U("Proof"), folder)) << std::oct << mode;
+        struct stat st {};
+        ASSERT_EQ(::stat(user.ToUtf8().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << std::oct << mode;
+    }
+    // A link planted as the Connector's folder while the user's folder was open to all.
+    ASSERT_EQ(::chmod(user.ToUtf8().c_str(), 0777), 0);
+    const GPathName elsewhere = mrvtest::TestFolder().Child("elsewhere");
+    platform::CreateFolder(elsewhere);
+    platform::CreateSymbolicLink(elsewhere, user.Child("Planted"));
+    GPathName folder;
+    EXPECT_FALSE(GCPTExportPaths::MakeExportFolder(U("Planted"), folder));
+    EXPECT_EQ(folder, user.Child("Planted")) << "the message names the folder";
+}
+
+TEST_F(ExportJob, AnOutputIsClaimedOnceAndGivenBackWhenItsExportFails) {
+    const GPathName folder = mrvtest::TestFolder().Child("out");
+    const GPathName first = GCPTExportPaths::ClaimChildFile(folder, U("Letter.pdf"));
+    EXPECT_EQ(first, folder.Child("Letter.pdf"));
+    const GPathName second = GCPTExportPaths::ClaimChildFile(folder, U("Letter.pdf"));
+    EXPECT_EQ(second.Parent().Parent(), folder);
+    EXPECT_EQ(second.LeafName(), U("Letter.pdf"));
+    EXPECT_TRUE(platform::FileExists(first) && platform::FileExists(second));
+    // A link planted at the name is taken, never followed.
+    platform::CreateSymbolicLink(mrvtest::TestFolder().Child("victim"), folder.Child("Linked.pdf"));
+    const GPathName linked = GCPTExportPaths::ClaimChildFile(folder, U("Linked.pdf"));
+    EXPECT_NE(linked, folder.Child("Linked.pdf"));
+    EXPECT_FALSE(platform::FileExists(mrvtest::TestFolder().Child("victim")));
+
+    GCPTExportPaths::ReleaseClaim(folder, second);
+    EXPECT_FALSE(platform::FileExists(second.Parent())) << "the unique folder goes with its file";
+    GCPTExportPaths::ReleaseClaim(folder, first);
+    EXPECT_FALSE(platform::FileExists(first));
+    EXPECT_TRUE(platform::IsDirectory(folder)) << "the export folder stays";
 }
 
 // An action whose steps are scripted, to follow the request through the action and the tool.

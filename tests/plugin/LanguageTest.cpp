@@ -110,10 +110,10 @@ TEST(LanguageTest, AKeyTheLanguageLacksShowsTheEnglishText) {
 // Every language the plug-in ships has every message text, in its own words where English would not do.
 TEST(LanguageTest, EveryShippedStringFileHasEveryMessage) {
     const GPathName shipped = GPathName::FromUtf8(MRV_TRANSLATIONS_DIR);
-    ASSERT_EQ(GIDCSPTranslations::ReadStringFiles(shipped), 8 * 26);
+    ASSERT_EQ(GIDCSPTranslations::ReadStringFiles(shipped), 8 * 28);
     for (int i = 1; i < GIDCSPTranslations::kLanguageCount; ++i) {
         GStringPool::SetLanguage(GString::FromAscii(GIDCSPTranslations::Languages()[i]));
-        for (GStringKey key = 0x1CAADE0; key <= 0x1CAADF8; ++key) {
+        for (GStringKey key = 0x1CAADE0; key <= GIDCSPMessageKeys::kLastKey; ++key) {
             SCOPED_TRACE(GIDCSPTranslations::Languages()[i]);
             EXPECT_FALSE(GStringPool::GetString(key).IsEmpty()) << std::hex << key;
         }

@@ -38,6 +38,8 @@ TEST(MessageTable, EveryKeyHasItsTextAndTheKeysRunWithoutGaps) {
         "Book is either empty or invalid.",
         "No current book.",
         "Unable to apply PDF Export preferences",
+        "The export folder %1 can't be used: it belongs to another user, is a link or others can write to it.",
+        "Unable to create the export folder %1.",
     };
     ASSERT_EQ(GetPluginMessageCount(), std::size(texts));
     EXPECT_TRUE(RegisterPluginMessages());
