@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/GPathName.h"
@@ -20,6 +22,14 @@ public:
     // False for a process that has ended, even when its parent has not yet collected it.
     virtual bool ProcessExists(platform::ProcessId pid) const = 0;
     virtual std::vector<platform::ProcessId> GetChildProcesses(platform::ProcessId pid) const = 0;
+    // When the process started, in the platform's own unit (clock ticks after boot on Linux,
+    // the creation FILETIME on Windows): the same for the whole life of a process, so a later
+    // process that got the same id answers another number. Nothing when it can't be read
+    // (no such process, or one that may not be asked).
+    virtual std::optional<std::uint64_t> GetProcessStartTime(platform::ProcessId pid) const {
+        (void)pid;
+        return std::nullopt;
+    }
     virtual GPathName GetExecutablePath() const = 0;
 
     // The process-wide instance: the platform's unless one was set.

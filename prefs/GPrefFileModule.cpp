@@ -1,6 +1,10 @@
 #include "GPrefFileModule.h"
 
+#include <optional>
+
+#include "GLockFile.h"
 #include "foundation/GException.h"
+#include "platform/File.h"
 
 GPrefFileModule::GPrefFileModule(const GPathName& path, GEncodingRef encoding)
     : GPrefModule(std::move(encoding)), path_(path) {
@@ -11,14 +15,33 @@ GPrefFileModule::GPrefFileModule(const GPathName& path, GEncodingRef encoding)
     }
 }
 
+GPathName GPrefFileModule::GetLockFilePath() const { return GLockFile::LockFilePathFor(path_); }
+
 void GPrefFileModule::SaveAs(const GPathName& path) {
     path_ = path;
     SetDirty(true);
-    GPrefFileModule::WriteDict();
+    // The whole module, not a merge: the other file's content is replaced.
+    GLockByFile lock(GetLockFilePath(), GLockFile::kWrite, true);
+    WriteToFile(path_);
 }
 
-void GPrefFileModule::ReadDict() { ReadFromFile(path_, GetEncoding().get()); }
+void GPrefFileModule::ReadDict() {
+    // A missing file is an empty module, and no lock file is made for it.
+    std::optional<GLockByFile> lock;
+    if (platform::FileExists(path_)) lock.emplace(GetLockFilePath(), GLockFile::kRead, true);
+    ReadFromFile(path_, GetEncoding().get());
+}
 
 void GPrefFileModule::WriteDict() {
+    if (!IsDirty()) return;
+    GLockByFile lock(GetLockFilePath(), GLockFile::kWrite, true);
+    ReadFromFileKeepingChanges(path_, GetEncoding().get());
+    WriteToFile(path_);
+}
+
+void GPrefFileModule::LockedUpdate(const std::function<void(GPrefModule&)>& change) {
+    GLockByFile lock(GetLockFilePath(), GLockFile::kWrite, true);
+    ReadFromFileKeepingChanges(path_, GetEncoding().get());
+    change(*this);
     if (IsDirty()) WriteToFile(path_);
 }

@@ -1,6 +1,7 @@
 #include "GPrefModule.h"
 
 #include "GPrefTextFormat.h"
+#include "foundation/GException.h"
 #include "platform/File.h"
 
 const GString& GPrefModule::Get(const GBuffer& group, const GBuffer& key) const {
@@ -12,6 +13,7 @@ const GString& GPrefModule::Get(const GBuffer& group, const GBuffer& key) const 
 
 void GPrefModule::Set(const GBuffer& group, const GBuffer& key, const GString& value) {
     dict_[group][key] = value;
+    changes_[group].keys[key] = value;
     dirty_ = true;
 }
 
@@ -23,6 +25,7 @@ bool GPrefModule::Has(const GBuffer& group, const GBuffer& key) const {
 void GPrefModule::StartUsingTempModule() {
     if (tempDepth_++ == 0) {
         snapshot_ = dict_;
+        changesSnapshot_ = changes_;
         savedDirty_ = dirty_;
         keepChanges_ = false;
     }
@@ -34,28 +37,58 @@ void GPrefModule::EndUsingTempModule(bool keepChanges) {
     if (--tempDepth_ > 0) return;
     if (!keepChanges_) {
         dict_ = std::move(*snapshot_);
+        changes_ = std::move(*changesSnapshot_);
         dirty_ = savedDirty_;
     }
     snapshot_.reset();
+    changesSnapshot_.reset();
 }
 
 void GPrefModule::SetIgnoreTemp(const GBuffer& group, const GBuffer& key, const GString& value) {
     Set(group, key, value);
     if (snapshot_) {
         (*snapshot_)[group][key] = value;
+        (*changesSnapshot_)[group].keys[key] = value;
         savedDirty_ = true;
     }
 }
 
 void GPrefModule::RemoveGroup(const GBuffer& group) {
     dict_.erase(group);
+    GroupChanges& changes = changes_[group];
+    changes.removed = true;
+    changes.keys.clear();
     dirty_ = true;
 }
 
 void GPrefModule::Remove(const GBuffer& group, const GBuffer& key) {
     const auto g = dict_.find(group);
     if (g != dict_.end()) g->second.erase(key);
+    changes_[group].keys[key] = std::nullopt;
     dirty_ = true;
+}
+
+void GPrefModule::SetDirty(bool dirty) {
+    dirty_ = dirty;
+    if (!dirty) changes_.clear();
+}
+
+void GPrefModule::LockedUpdate(const std::function<void(GPrefModule&)>& change) {
+    change(*this);
+    FlushPrefs();
+}
+
+void GPrefModule::Apply(const Changes& changes, GPrefDictionary& dict) {
+    for (const auto& [group, change] : changes) {
+        if (change.removed) dict.erase(group);
+        for (const auto& [key, value] : change.keys) {
+            if (value) {
+                dict[group][key] = *value;
+            } else if (const auto g = dict.find(group); g != dict.end()) {
+                g->second.erase(key);
+            }
+        }
+    }
 }
 
 void GPrefModule::GetGroupNames(GTable<GBuffer>& names) const {
@@ -86,15 +119,40 @@ GBuffer GPrefModule::GetPrefsDataToStream(const GEncoding& encoding) const {
     return GPrefTextFormat::WriteDocument(dict_, encoding);
 }
 
+namespace {
+
+GPrefDictionary ReadDocumentFile(const GPathName& path, const GEncoding* encoding) {
+    GPrefDictionary dict;
+    if (!platform::FileExists(path)) return dict;
+    const GBuffer content = platform::ReadWholeFile(path);
+    GPrefTextFormat::ReadDocument(content.View(), encoding, dict);
+    return dict;
+}
+
+}  // namespace
+
 void GPrefModule::ReadFromFile(const GPathName& path, const GEncoding* encoding) {
     dirty_ = false;
+    changes_.clear();
     dict_.clear();
-    if (!platform::FileExists(path)) return;
-    const GBuffer content = platform::ReadWholeFile(path);
-    GPrefTextFormat::ReadDocument(content.View(), encoding, dict_);
+    dict_ = ReadDocumentFile(path, encoding);
 }
 
 void GPrefModule::WriteToFile(const GPathName& path) {
     platform::ReplaceFile(path, GetPrefsDataToStream(encoding_ ? *encoding_ : *GEncoding::UTF16()));
     dirty_ = false;
+    changes_.clear();
+}
+
+void GPrefModule::ReadFromFileKeepingChanges(const GPathName& path, const GEncoding* encoding) {
+    GPrefDictionary fresh;
+    try {
+        fresh = ReadDocumentFile(path, encoding);
+    } catch (const GException&) {
+        // A file that can't be read (too large for a settings file, say) is replaced, as a
+        // module that started on it empty would replace it.
+    }
+    Apply(changes_, fresh);
+    dict_ = std::move(fresh);
+    dirty_ = !changes_.empty();
 }

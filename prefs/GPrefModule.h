@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "GPrefTypes.h"
@@ -30,6 +32,10 @@ public:
 
     virtual void FlushPrefs() { WriteDict(); }
     virtual void Refresh() { ReadDict(); }
+    // Applies `change` and saves the module at once. A module on a file that other
+    // processes write does so under the file's lock on its current content, keeping what
+    // the others wrote; here the change is applied and the module flushed.
+    virtual void LockedUpdate(const std::function<void(GPrefModule&)>& change);
 
     // Temporary use: changes made between start and an end without "keep" are undone.
     virtual void StartUsingTempModule();
@@ -38,7 +44,8 @@ public:
     virtual void SetIgnoreTemp(const GBuffer& group, const GBuffer& key, const GString& value);
 
     virtual bool IsDirty() const { return dirty_; }
-    virtual void SetDirty(bool dirty) { dirty_ = dirty; }
+    // Clean also forgets the changes recorded since the last read or write.
+    virtual void SetDirty(bool dirty);
 
     virtual void RemoveGroup(const GBuffer& group);
     virtual void Remove(const GBuffer& group, const GBuffer& key);
@@ -73,8 +80,21 @@ protected:
     // (UTF-16 when it has none). Both leave the module clean.
     void ReadFromFile(const GPathName& path, const GEncoding* encoding);
     void WriteToFile(const GPathName& path);
+    // As ReadFromFile, then this module's own changes since its last read or write are
+    // applied again over the file's content: what another process wrote meanwhile stays,
+    // except where this one changed the same key or removed its group.
+    void ReadFromFileKeepingChanges(const GPathName& path, const GEncoding* encoding);
 
 private:
+    // The changes since the last read or write, one state per key: a removed group, then
+    // the keys set (a value) or removed (none) after that.
+    struct GroupChanges {
+        bool removed = false;
+        std::map<GBuffer, std::optional<GString>> keys;
+    };
+    using Changes = std::map<GBuffer, GroupChanges>;
+    static void Apply(const Changes& changes, GPrefDictionary& dict);
+
     std::int32_t tempDepth_ = 0;
     bool keepChanges_ = false;
     std::optional<GPrefDictionary> snapshot_;
@@ -82,4 +102,8 @@ private:
     bool savedDirty_ = false;
     GPrefDictionary dict_;
     GEncodingRef encoding_;
+    Changes changes_;
+    // The changes at the start of the outermost temporary use, given back when it ends
+    // without keeping.
+    std::optional<Changes> changesSnapshot_;
 };

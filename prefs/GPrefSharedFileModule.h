@@ -20,7 +20,7 @@ public:
     // Changes the file without losing what other processes wrote meanwhile: under the write
     // lock, re-reads the file, applies `change` to this module and writes the result when
     // the change made the module dirty. The module then holds the file's new content.
-    void LockedUpdate(const std::function<void(GPrefModule&)>& change);
+    void LockedUpdate(const std::function<void(GPrefModule&)>& change) override;
 
 protected:
     void ReadDict() override;

@@ -128,6 +128,15 @@ public:
         return children;
     }
 
+    std::optional<std::uint64_t> GetProcessStartTime(ProcessId pid) const override {
+        if (pid == 0) return std::nullopt;
+        Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+        if (!process.Valid()) return std::nullopt;
+        FILETIME creation{}, exit{}, kernel{}, user{};
+        if (!::GetProcessTimes(process.Get(), &creation, &exit, &kernel, &user)) return std::nullopt;
+        return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
+    }
+
     GPathName GetExecutablePath() const override {
         std::vector<wchar_t> buffer(32768);
         const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
