@@ -1,6 +1,7 @@
 #include "ConnectorRegistry.h"
 
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 #include "foundation/GFileSystemBase.h"
 #include "foundation/GUniqueID.h"
 #include "platform/File.h"
@@ -82,7 +83,8 @@ std::optional<GString> FirstComponentBelow(const GPathName& path, const GPathNam
         }
         if (relative.empty() || relative.front() == up) return std::nullopt;
         return relative.front();
-    } catch (const GException&) {
+    } catch (const GException& e) {
+        GLog(GLogLevel::kDebug, "ConnectorRegistry", path.ToUtf8() + " is not below " + folder.ToUtf8() + ": " + GDescribe(e));
         return std::nullopt;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "connector/GShMemID.h"
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 
 GIPMutexBase::GIPMutexBase(const GBuffer& name) : imp_(platform::CreateIPMutex(name.Bytes())) {}
 
@@ -9,7 +10,8 @@ GIPMutexBase::~GIPMutexBase() {
     if (locked_) {
         try {
             imp_->Unlock();
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GIPMutexBase", "not unlocked: " + GDescribe(e));
         }
     }
 }
@@ -47,6 +49,7 @@ GIPMutexLocker::GIPMutexLocker(const GBuffer& name) : own_(MakeNamed(name)), mut
 GIPMutexLocker::~GIPMutexLocker() {
     try {
         if (mutex_.IsLocked()) mutex_.Unlock();
-    } catch (const GException&) {
+    } catch (const GException& e) {
+        GLog(GLogLevel::kWarning, "GIPMutexLocker", "not unlocked: " + GDescribe(e));
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 
 using namespace GPPIPCFormat;
 
@@ -176,27 +177,30 @@ GPPIPCQueue::GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::u
     }
 }
 
-Queue GPPIPCQueue::Load() {
+std::string GPPIPCQueue::LoadUsed() {
     block_->SetCursor(0);
     const std::uint32_t version = block_->ReadUInt32();
     const std::uint32_t end = block_->ReadUInt32();
-    if (version == 0 && end == 0) {
-        InitQueue(*block_);
-        return Queue();
-    }
+    if (version == 0 && end == 0) InitQueue(*block_);
+    else if (version != kVersion) throw GSimpleException(kErrIPCUnknownVersion);
     // Only the used part is copied; ParseQueue checks the rest.
     const std::uint32_t used = (end >= kQueueHeader && end <= block_->GetLength()) ? end : kQueueHeader;
-    return ParseQueue(ReadAll(*block_, used));
+    return ReadAll(*block_, used);
 }
 
-bool GPPIPCQueue::Write(std::uint32_t sender, std::uint32_t message, const GBuffer& payload, bool duplicateCheck) {
+Queue GPPIPCQueue::Load() { return ParseQueue(LoadUsed()); }
+
+bool GPPIPCQueue::Write(std::uint32_t sender, std::uint32_t message, const GBuffer& payload, bool duplicateCheck,
+                        Placement* placed) {
     GSharedMemoryLocker locker(*block_);
     const Queue queue = Load();
     if (duplicateCheck && QueueContains(queue, message, payload)) return true;
     if (payload.Size() > kMaxPayload || block_->GetLength() - queue.end < kRecordHeader + payload.Size()) return false;
-    WriteAt(*block_, queue.end, MakeRecord(sender, message, payload));
+    std::string record = MakeRecord(sender, message, payload);
+    WriteAt(*block_, queue.end, record);
     block_->SetCursor(4);
-    block_->WriteUInt32(queue.end + kRecordHeader + static_cast<std::uint32_t>(payload.Size()));
+    block_->WriteUInt32(queue.end + static_cast<std::uint32_t>(record.size()));
+    if (placed) *placed = {queue.end, std::move(record)};
     return true;
 }
 
@@ -205,13 +209,35 @@ bool GPPIPCQueue::Contains(std::uint32_t message, const GBuffer& payload) {
     return QueueContains(Load(), message, payload);
 }
 
+bool GPPIPCQueue::Holds(const Placement& placed) {
+    GSharedMemoryLocker locker(*block_);
+    return placed.offset != 0 && RecordStandsAt(LoadUsed(), placed.offset, placed.record);
+}
+
+bool GPPIPCQueue::Withdraw(const Placement& placed) {
+    GSharedMemoryLocker locker(*block_);
+    const std::string used = LoadUsed();
+    if (placed.offset == 0 || !RecordStandsAt(used, placed.offset, placed.record)) return false;
+    if (placed.offset + placed.record.size() == used.size()) {
+        // The last record: its room is free again.
+        block_->SetCursor(4);
+        block_->WriteUInt32(placed.offset);
+    } else {
+        // Records after it stay where they are: their writers look for them there.
+        block_->SetCursor(placed.offset);
+        block_->WriteUInt32(kWithdrawnType);
+    }
+    return true;
+}
+
 std::vector<Message> GPPIPCQueue::Drain() {
     GSharedMemoryLocker locker(*block_);
     std::vector<Message> messages;
     try {
         messages = Load().messages;
-    } catch (const GException&) {
+    } catch (const GException& e) {
         // Not a queue this code wrote: start it afresh rather than fail on every tick.
+        GLog(GLogLevel::kWarning, "GPPIPCQueue::Drain", "emptied a damaged queue: " + GDescribe(e));
     }
     InitQueue(*block_);
     return messages;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "connector/GPPIPCFormat.h"
@@ -57,17 +58,32 @@ public:
     // Removes the queue's name (where named blocks outlive their users).
     static void Remove(const GString& nameSpace, std::uint32_t process, std::uint32_t registration);
 
-    // Appends a record when there is room; with `duplicateCheck`, a record with the same
-    // message and payload already there counts as written. Throws 40154 for a block that is
-    // not a version-1 queue.
-    bool Write(std::uint32_t sender, std::uint32_t message, const GBuffer& payload, bool duplicateCheck);
+    // Where a write put its record: enough for the writer to find exactly that record again.
+    struct Placement {
+        std::uint32_t offset = 0;  // 0: nothing of this writer's was placed
+        std::string record;
+    };
+
+    // Appends a record when there is room, and tells where in `placed`; with `duplicateCheck`,
+    // a record with the same message and payload already there counts as written (and nothing
+    // is placed). Throws 40154 for a block that is not a version-1 queue.
+    bool Write(std::uint32_t sender, std::uint32_t message, const GBuffer& payload, bool duplicateCheck,
+               Placement* placed = nullptr);
     bool Contains(std::uint32_t message, const GBuffer& payload);
+    // Whether the placed record still stands where it was written, that is nobody took it.
+    bool Holds(const Placement& placed);
+    // Takes the placed record back in one locked step when it still stands: true when it was
+    // withdrawn, false when a reader took it first. The record is marked withdrawn (readers
+    // skip it), or cut off when it is the last one; no other record moves.
+    bool Withdraw(const Placement& placed);
     // Reads every record and empties the queue in one locked step. A block that is not a
     // version-1 queue is set up afresh and gives nothing.
     std::vector<GPPIPCFormat::Message> Drain();
 
 private:
     GPPIPCFormat::Queue Load();
+    // The header and the records up to the end; throws 40154 for a block that is not a queue.
+    std::string LoadUsed();
 
     std::unique_ptr<GSharedMemoryBase> block_;
 };

@@ -97,4 +97,19 @@ bool QueueContains(const Queue& queue, std::uint32_t message, const GBuffer& pay
     return false;
 }
 
+bool RecordStandsAt(std::string_view data, std::uint32_t offset, std::string_view record) {
+    if (data.size() < kQueueHeader || LoadLE32(data.data()) != kVersion) return false;
+    const std::uint32_t end = LoadLE32(data.data() + 4);
+    if (end < kQueueHeader || end > data.size() || offset > end || record.size() > end - offset) return false;
+    // The same walk as ParseQueue: bytes that only look like the record inside another one's
+    // payload are not it.
+    std::uint32_t at = kQueueHeader;
+    while (at < offset && end - at >= 8) {
+        const std::uint32_t rest = LoadLE32(data.data() + at + 4);
+        if (rest > end - at - 8) return false;
+        at += 8 + rest;
+    }
+    return at == offset && data.substr(offset, record.size()) == record;
+}
+
 }  // namespace GPPIPCFormat

@@ -19,6 +19,8 @@ constexpr std::uint32_t kQueueHeader = 8;            // version, end
 constexpr std::uint32_t kQueueLength = 32768;
 constexpr std::uint32_t kRecordHeader = 20;          // type, rest length, sender, message, payload length
 constexpr std::uint32_t kRecordType = 1;
+// A record its sender took back; readers skip it as they skip any type but 1.
+constexpr std::uint32_t kWithdrawnType = 0;
 // The largest payload an empty queue can take: 32768 - 8 - 20.
 constexpr std::uint32_t kMaxPayload = kQueueLength - kQueueHeader - kRecordHeader;
 
@@ -68,5 +70,8 @@ Queue ParseQueue(std::string_view data);
 std::string MakeRecord(std::uint32_t sender, std::uint32_t message, const GBuffer& payload);
 // Whether a type-1 record with this message identifier and payload stands in the queue.
 bool QueueContains(const Queue& queue, std::uint32_t message, const GBuffer& payload);
+// Whether `record` (a type-1 record's bytes) stands whole at `offset` of a queue's data as one
+// of its records, found by walking them from the header to the queue's end.
+bool RecordStandsAt(std::string_view data, std::uint32_t offset, std::string_view record);
 
 }  // namespace GPPIPCFormat

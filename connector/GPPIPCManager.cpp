@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
+#include <string>
 #include <thread>
 
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 #include "foundation/GIdleTick.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SessionInfo.h"
@@ -14,7 +15,7 @@ using GPPIPCFormat::Entry;
 
 namespace {
 
-GPPIPCManager* gManager = nullptr;
+std::unique_ptr<GPPIPCManager> gManager;
 int gStarts = 0;
 
 constexpr int kRegisterPollMs = 100;
@@ -22,6 +23,11 @@ constexpr int kRegisterPollMs = 100;
 constexpr int kJoinAttempts = 4;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// "process P registration R" for reports.
+std::string Where(std::uint32_t process, std::uint32_t registration) {
+    return "process " + std::to_string(process) + " registration " + std::to_string(registration);
+}
 
 // Clears a registration's busy field however the write ends.
 class BusyGuard {
@@ -33,7 +39,9 @@ public:
     ~BusyGuard() {
         try {
             registry_.SetBusy(process_, registration_, false);
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GPPIPCManager::BusyGuard",
+                 "busy left set for " + Where(process_, registration_) + ": " + GDescribe(e));
         }
     }
 
@@ -53,13 +61,13 @@ GPPIPCReceiver::~GPPIPCReceiver() {
     }
 }
 
-GPPIPCManager* GPPIPCManager::GetInstance() { return gManager; }
+GPPIPCManager* GPPIPCManager::GetInstance() { return gManager.get(); }
 
 void StartIPCLayer(bool testRegistry) {
     if (gStarts == 0) {
         StartSharedMemoryLayer();
         try {
-            gManager = new GPPIPCManager(testRegistry);
+            gManager.reset(new GPPIPCManager(testRegistry));
         } catch (...) {
             EndSharedMemoryLayer();
             throw;
@@ -70,8 +78,7 @@ void StartIPCLayer(bool testRegistry) {
 
 void EndIPCLayer() {
     if (gStarts == 0 || --gStarts > 0) return;
-    delete gManager;
-    gManager = nullptr;
+    gManager.reset();
     EndSharedMemoryLayer();
 }
 
@@ -87,18 +94,15 @@ GPPIPCManager::GPPIPCManager(bool testRegistry)
     if (wantsGlobal_) {
         try {
             globalRegistry_ = std::make_unique<GPPIPCRegistry>(global, registryID_, true);
-        } catch (const GException&) {
+        } catch (const GException& e) {
             // Made again on a later tick; the session registry is enough until then.
+            GLog(GLogLevel::kWarning, "GPPIPCManager", "no global registry for now: " + GDescribe(e));
         }
     }
     sessionRegistry_ = std::make_unique<GPPIPCRegistry>(own, registryID_, true);
 }
 
 GPPIPCManager::~GPPIPCManager() {
-    try {
-        Deliver();
-    } catch (const GException&) {
-    }
     Leave();
     for (auto& [message, receivers] : subscriptions_) {
         for (GPPIPCReceiver* receiver : receivers) {
@@ -127,8 +131,9 @@ GPPIPCManager::Location GPPIPCManager::Locate(std::uint32_t process) {
                 registrations = GPPIPCRegistry(nameSpace, registryID_, false).GetRegistrations(process);
             }
             if (!registrations.empty()) return {true, session, false, registrations};
-        } catch (const GException&) {
+        } catch (const GException& e) {
             // Another session's registry that can't be read is no answer.
+            GLog(GLogLevel::kDebug, "GPPIPCManager::Locate", "registry of session " + std::to_string(session) + ": " + GDescribe(e));
         }
     }
     if (globalRegistry_) {
@@ -145,7 +150,8 @@ bool GPPIPCManager::QueuesOpen(GPPIPCRegistry& registry, const std::vector<std::
     for (auto it = registrations.rbegin(); it != registrations.rend(); ++it) {
         try {
             GPPIPCQueue(registry.GetNamespace(), process, *it, false);
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kDebug, "GPPIPCManager::GetProcessState", "unreachable " + Where(process, *it) + ": " + GDescribe(e));
             return false;
         }
     }
@@ -183,14 +189,14 @@ GPPIPCRegistry& GPPIPCManager::RegistryFor(int session) {
     return *sessionRegistry_;
 }
 
-bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const GBuffer& payload) {
+bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, const GPPIPCQueue::Placement& placed) {
     // Short looks first: a receiver that ticks often is seen within a few milliseconds,
     // while a slow one costs a look every few tens of milliseconds.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(poll_.budgetMs);
     Clock::duration delay = std::chrono::milliseconds(poll_.firstMs);
     const Clock::duration cap = std::chrono::milliseconds(poll_.capMs);
-    while (queue.Contains(message, payload)) {
+    while (queue.Holds(placed)) {
         const Clock::time_point now = Clock::now();
         if (now >= deadline) return false;
         std::this_thread::sleep_for(std::min(delay, deadline - now));
@@ -204,32 +210,44 @@ void GPPIPCManager::DropIfOrphan(GPPIPCRegistry& registry, std::uint32_t process
     // for good where named blocks outlive their users.
     try {
         if (!registry.HasEntry(process, registration)) GPPIPCQueue::Remove(registry.GetNamespace(), process, registration);
-    } catch (const GException&) {
+    } catch (const GException& e) {
+        GLog(GLogLevel::kWarning, "GPPIPCManager::DropIfOrphan", Where(process, registration) + ": " + GDescribe(e));
     }
 }
 
-GPPIPCManager::PostResult GPPIPCManager::Post(const Outgoing& m, bool keepWhenFull) {
+GPPIPCManager::PostResult GPPIPCManager::Deliver(const Post& m) {
     GPPIPCRegistry& registry = RegistryFor(m.session);
     struct OrphanCheck {
         GPPIPCManager& manager;
         GPPIPCRegistry& registry;
-        const Outgoing& m;
+        const Post& m;
         ~OrphanCheck() { manager.DropIfOrphan(registry, m.process, m.registration); }
     } orphanCheck{*this, registry, m};
     GPPIPCQueue queue(registry.GetNamespace(), m.process, m.registration);
     BusyGuard busy(registry, m.process, m.registration);
-    if (queue.Write(self_, m.message, m.payload, m.duplicateCheck)) {
-        // Our own queue is drained only on our next tick: waiting here would only stall.
-        if (m.process == self_) return PostResult::kNotTaken;
-        return WaitTaken(queue, m.message, m.payload) ? PostResult::kTaken : PostResult::kNotTaken;
+    GPPIPCQueue::Placement placed;
+    // Always a record of our own: only that one can be watched and taken back. None of ours
+    // outlives its send, so a queued twin would be another sender's.
+    if (!queue.Write(self_, m.message, m.payload, false, &placed)) {
+        // Nothing is kept for later: a message handled after its sender gave up would come twice
+        // once the user tries again.
+        return m.payload.Size() > GPPIPCFormat::kMaxPayload ? PostResult::kTooLarge : PostResult::kFull;
     }
-    if (m.payload.Size() > GPPIPCFormat::kMaxPayload) return PostResult::kTooLarge;
-    if (keepWhenFull) {
-        Outgoing kept = m;
-        kept.duplicateCheck = true;
-        outgoing_.push_back(std::move(kept));
+    // Our own queue is drained only on our next tick: waiting here would only stall.
+    if (m.process == self_) return PostResult::kNotTaken;
+    bool taken = false;
+    try {
+        taken = WaitTaken(queue, placed);
+    } catch (const GException& e) {
+        GLog(GLogLevel::kWarning, "GPPIPCManager::Send", "lost sight of the message to " +
+                                                            Where(m.process, m.registration) + ": " + GDescribe(e));
     }
-    return PostResult::kKept;
+    if (taken) return PostResult::kTaken;
+    // The wait ran out: take the message back, unless a reader took it meanwhile.
+    if (!queue.Withdraw(placed)) return PostResult::kTaken;
+    GLog(GLogLevel::kWarning, "GPPIPCManager::Send",
+         "message " + std::to_string(m.message) + " not taken by " + Where(m.process, m.registration) + "; withdrawn");
+    return PostResult::kNotTaken;
 }
 
 bool GPPIPCManager::Send(std::uint32_t process, std::uint32_t message, const GBuffer& payload) {
@@ -241,19 +259,25 @@ bool GPPIPCManager::Send(std::uint32_t process, std::uint32_t message, const GBu
         CleanUpDead();
         return false;
     }
-    bool taken = true;
+    bool taken = false;
     bool tooLarge = false;
     for (std::uint32_t registration : at.registrations) {
         try {
-            const PostResult result = Post({at.session, process, registration, message, payload, true}, true);
+            const PostResult result = Deliver({at.session, process, registration, message, payload});
             if (result == PostResult::kTooLarge) {
                 tooLarge = true;
                 break;
             }
-            taken = taken && result == PostResult::kTaken;
-        } catch (const GException&) {
+            if (result == PostResult::kFull) {
+                GLog(GLogLevel::kWarning, "GPPIPCManager::Send",
+                     "the queue of " + Where(process, registration) + " is full; message " + std::to_string(message) +
+                         " not sent");
+            }
+            // The process has it once one of its queues gave it up: a retry would bring it twice.
+            taken = taken || result == PostResult::kTaken;
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GPPIPCManager::Send", Where(process, registration) + ": " + GDescribe(e));
             dead_.push_back(process);
-            taken = false;
         }
     }
     CleanUpDead();
@@ -267,7 +291,8 @@ void GPPIPCManager::Broadcast(std::uint32_t message, const GBuffer& payload) {
         std::vector<Entry> entries;
         try {
             entries = registry.GetEntries();
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GPPIPCManager::Broadcast", "registry unreadable: " + GDescribe(e));
             return;
         }
         for (const Entry& e : entries) {
@@ -279,8 +304,15 @@ void GPPIPCManager::Broadcast(std::uint32_t message, const GBuffer& payload) {
                 continue;
             }
             try {
-                Post({session, e.process, e.registration, message, payload, true}, true);
-            } catch (const GException&) {
+                const PostResult result = Deliver({session, e.process, e.registration, message, payload});
+                if (result == PostResult::kFull || result == PostResult::kTooLarge) {
+                    GLog(GLogLevel::kWarning, "GPPIPCManager::Broadcast",
+                         "message " + std::to_string(message) + " does not fit the queue of " +
+                             Where(e.process, e.registration));
+                }
+            } catch (const GException& error) {
+                GLog(GLogLevel::kWarning, "GPPIPCManager::Broadcast",
+                     Where(e.process, e.registration) + ": " + GDescribe(error));
                 dead_.push_back(e.process);
             }
         }
@@ -328,8 +360,9 @@ void GPPIPCManager::Join(GPPIPCRegistry& registry, std::uint32_t& registration, 
         } catch (const GException& e) {
             RemoveQueues(nameSpace, removed);
             if (e.GetCode() != kErrShMemSize || id == 0 || attempt == kJoinAttempts) throw;
-            std::cerr << "message bus: the block " << GPPIPCQueue::GetID(self_, id).Bytes()
-                      << " has another size than a queue; registering with another one\n";
+            GLog(GLogLevel::kWarning, "GPPIPCManager::Register",
+                 "the block " + GPPIPCQueue::GetID(self_, id).Bytes() + " has another size than a queue; "
+                 "registering with another one");
             continue;
         }
         RemoveQueues(nameSpace, removed);
@@ -351,17 +384,20 @@ std::vector<GPPIPCFormat::Message> GPPIPCManager::Unregister(bool drain) {
         if (!registry || registration == 0) return;
         try {
             registry->Remove(self_, registration);
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GPPIPCManager::Leave", "entry left standing: " + GDescribe(e));
         }
         if (drain && own) {
             try {
                 for (GPPIPCFormat::Message& m : own->Drain()) left.push_back(std::move(m));
-            } catch (const GException&) {
+            } catch (const GException& e) {
+                GLog(GLogLevel::kError, "GPPIPCManager::Leave", "the messages still queued are lost: " + GDescribe(e));
             }
         }
         try {
             GPPIPCQueue::Remove(registry->GetNamespace(), self_, registration);
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GPPIPCManager::Leave", "queue left behind: " + GDescribe(e));
         }
         registration = 0;
         own.reset();
@@ -378,7 +414,9 @@ void GPPIPCManager::RemoveQueues(const GString& nameSpace, const std::vector<Ent
     for (const Entry& e : entries) {
         try {
             GPPIPCQueue::Remove(nameSpace, e.process, e.registration);
-        } catch (const GException&) {
+        } catch (const GException& error) {
+            GLog(GLogLevel::kWarning, "GPPIPCManager::RemoveQueues",
+                 "queue of " + Where(e.process, e.registration) + " left behind: " + GDescribe(error));
         }
     }
 }
@@ -393,10 +431,11 @@ void GPPIPCManager::CleanUpDead() {
             if (!registry) continue;
             try {
                 RemoveQueues(registry->GetNamespace(), registry->RemoveProcess(process));
-            } catch (const GException&) {
+            } catch (const GException& e) {
+                GLog(GLogLevel::kWarning, "GPPIPCManager::CleanUpDead",
+                     "entries of ended process " + std::to_string(process) + " left standing: " + GDescribe(e));
             }
         }
-        outgoing_.remove_if([process](const Outgoing& m) { return m.process == process; });
     }
 }
 
@@ -404,28 +443,10 @@ void GPPIPCManager::Receive(GMessageID message) {
     if (message != kIdleTickMessage) return;
     try {
         Tick();
-    } catch (const GException&) {
+    } catch (const GException& e) {
         // A tick that fails is tried again on the next one.
+        GLog(GLogLevel::kWarning, "GPPIPCManager::Tick", GDescribe(e));
     }
-}
-
-void GPPIPCManager::Deliver() {
-    std::list<Outgoing> pending;
-    pending.swap(outgoing_);
-    for (const Outgoing& m : pending) {
-        if (IsDead(m.process)) {
-            dead_.push_back(m.process);
-            continue;
-        }
-        try {
-            // A registration that has left takes no more messages.
-            if (!RegistryFor(m.session).HasEntry(m.process, m.registration)) continue;
-            Post(m, true);
-        } catch (const GException&) {
-            outgoing_.push_back(m);
-        }
-    }
-    CleanUpDead();
 }
 
 void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registration,
@@ -438,12 +459,14 @@ void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registr
         if (e.GetCode() != kErrShMemSize) throw;
         // Another process cut the queue short or put a block of another size under its
         // name: no sender reaches this process there any more.
-        std::cerr << "message bus: the queue " << GPPIPCQueue::GetID(self_, registration).Bytes()
-                  << " no longer has the size of a queue; registering with a fresh one\n";
+        GLog(GLogLevel::kWarning, "GPPIPCManager::Tick",
+             "the queue " + GPPIPCQueue::GetID(self_, registration).Bytes() +
+                 " no longer has the size of a queue; registering with a fresh one");
         try {
             // What was written before is still in the queue kept open since registering.
             if (own) messages = own->Drain();
-        } catch (const GException&) {
+        } catch (const GException& error) {
+            GLog(GLogLevel::kError, "GPPIPCManager::Tick", "what the old queue held is lost: " + GDescribe(error));
         }
         Join(registry, registration, own);
     }
@@ -464,22 +487,25 @@ void GPPIPCManager::Dispatch(const std::vector<GPPIPCFormat::Message>& messages)
             }
             try {
                 receiver->Receive(m.sender, m.message, m.payload);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 // The queue is already drained: the messages after this one must still arrive.
+                GLog(GLogLevel::kError, "GPPIPCManager::Dispatch",
+                     "a receiver failed on message " + std::to_string(m.message) + " from process " +
+                         std::to_string(m.sender) + ": " + GDescribe(e));
             }
         }
     }
 }
 
 void GPPIPCManager::Tick() {
-    Deliver();
     ReceiveFrom(*sessionRegistry_, sessionRegistration_, sessionQueue_);
     if (wantsGlobal_ && !globalRegistry_ && sessionRegistration_ != 0) {
         try {
             globalRegistry_ = std::make_unique<GPPIPCRegistry>(GSessionInfo::GetInstance().GetNamespace(-1),
                                                                registryID_, true);
             Join(*globalRegistry_, globalRegistration_, globalQueue_);
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GPPIPCManager::Tick", "no global registry for now: " + GDescribe(e));
             globalRegistry_.reset();
         }
     }

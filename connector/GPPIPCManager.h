@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,12 +51,14 @@ public:
     // Returns when the process is registered; throws 40152 when it ends first.
     void WaitForProcess(std::uint32_t process);
     // Writes the message into every queue of the process and waits (about 3.3 s at most,
-    // see PollSchedule) for each to be taken. Returns true when it was taken from every
-    // queue it was written to; false when the process is not registered or has ended, when
-    // a wait ran out, or when a full queue kept the message for a later tick. Throws 40153
-    // for a payload that no queue can ever hold.
+    // see PollSchedule) for each to be taken. A message nobody took when its wait runs out is
+    // withdrawn from its queue, so it is never handled later; one that a reader took meanwhile
+    // counts as taken. Returns true when the process took it from one of its queues; false
+    // when it is not registered or has ended, when every wait ran out, or when a queue was
+    // full (nothing is kept for later). Throws 40153 for a payload that no queue can ever hold.
     bool Send(std::uint32_t process, std::uint32_t message, const GBuffer& payload);
-    // Posts to every registration of every registry; single failures are dropped.
+    // Posts to every registration of every registry, each as Send does; single failures are
+    // reported to the log and dropped.
     void Broadcast(std::uint32_t message, const GBuffer& payload);
     // The first subscription registers the process on the bus and subscribes the manager
     // to the idle tick; the last unsubscription leaves the bus, leaving what is still queued
@@ -73,26 +74,26 @@ public:
     // The entries of the session registry, for diagnostics.
     std::vector<GPPIPCFormat::Entry> GetRegistryEntries();
     bool IsRegistered() const { return sessionRegistration_ != 0; }
-    std::size_t GetOutgoingCount() const { return outgoing_.size(); }
 
 private:
     friend void StartIPCLayer(bool);
     friend void EndIPCLayer();
+    friend struct std::default_delete<GPPIPCManager>;
     explicit GPPIPCManager(bool testRegistry);
     ~GPPIPCManager() override;
     // The idle tick's subscription; callers see only the bus's own Subscribe.
     using GReceiver::Subscribe;
     using GReceiver::UnSubscribe;
 
-    struct Outgoing {
+    // One message for one registration.
+    struct Post {
         int session;
         std::uint32_t process;
         std::uint32_t registration;
         std::uint32_t message;
-        GBuffer payload;
-        bool duplicateCheck;
+        const GBuffer& payload;
     };
-    enum class PostResult { kTaken, kNotTaken, kKept, kTooLarge };
+    enum class PostResult { kTaken, kNotTaken, kFull, kTooLarge };
     struct Location {
         bool found = false;
         int session = -1;
@@ -102,7 +103,6 @@ private:
 
     void Receive(GMessageID message) override;
     void Tick();
-    void Deliver();
     void ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own);
     void Dispatch(const std::vector<GPPIPCFormat::Message>& messages);
     Location Locate(std::uint32_t process);
@@ -110,8 +110,8 @@ private:
                     std::uint32_t process);
     void DropIfOrphan(GPPIPCRegistry& registry, std::uint32_t process, std::uint32_t registration) noexcept;
     GPPIPCRegistry& RegistryFor(int session);
-    PostResult Post(const Outgoing& message, bool keepWhenFull);
-    bool WaitTaken(GPPIPCQueue& queue, std::uint32_t message, const GBuffer& payload);
+    PostResult Deliver(const Post& post);
+    bool WaitTaken(GPPIPCQueue& queue, const GPPIPCQueue::Placement& placed);
     void Register();
     void Join(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own);
     std::vector<GPPIPCFormat::Message> Unregister(bool drain);
@@ -132,7 +132,6 @@ private:
     std::unique_ptr<GPPIPCQueue> globalQueue_;
     bool noSession_ = false;
     std::uint32_t self_ = 0;
-    std::list<Outgoing> outgoing_;
     std::map<std::uint32_t, std::vector<GPPIPCReceiver*>> subscriptions_;
     std::vector<std::uint32_t> dead_;
     PollSchedule poll_ = kDefaultPoll;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 
 GBuffer GSharedMemoryBase::MutexName(const GShMemID& id) {
     return GBuffer(GIPPrefix::GetPrefix(GIPPrefix::kSharedLock)).Append(id.Bytes());
@@ -101,7 +102,8 @@ GSharedMemoryLocker::GSharedMemoryLocker(GSharedMemoryBase& memory) : memory_(me
         if (memory_.memory_ && !memory_.memory_->IsWhole()) {
             try {
                 memory_.mutex_.Unlock();
-            } catch (const GException&) {
+            } catch (const GException& e) {
+                GLog(GLogLevel::kWarning, "GSharedMemoryLocker", "not unlocked: " + GDescribe(e));
             }
             throw GSimpleException(kErrShMemSize);
         }
@@ -113,7 +115,8 @@ GSharedMemoryLocker::~GSharedMemoryLocker() {
     if (--memory_.depth_ == 0) {
         try {
             memory_.mutex_.Unlock();
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "GSharedMemoryLocker", "not unlocked: " + GDescribe(e));
         }
     }
 }

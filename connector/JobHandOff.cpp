@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GPPIPCManager.h"
+#include "foundation/GLog.h"
 #include "platform/Paths.h"
 #include "platform/ProcessInfo.h"
 #include "platform/System.h"
@@ -50,8 +51,11 @@ bool PostJob(const PrinterJob& job) {
             // queue was full) may never be handled.
             if (bus->Send(pid, kJobMessage, payload)) sent = true;
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Whatever went out before the failure stands.
+        GLog(GLogLevel::kError, "JobHandOff::PostJob", "the round ended early: " + GDescribe(e));
+    } catch (...) {
+        GLog(GLogLevel::kError, "JobHandOff::PostJob", "the round ended early on an unknown failure");
     }
     return sent;
 }

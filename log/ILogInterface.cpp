@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "foundation/GLog.h"
+
 namespace Morvale {
 
 namespace {
@@ -50,6 +52,16 @@ void ILogInterface::FinalizeGlobalLogger() {
 }
 
 ILogInterface* ILogInterface::GetGlobalLogger() { return g_globalLogger; }
+
+void ILogInterface::ReceiveFoundationReports() {
+    GSetLogSink([](GLogLevel level, const std::string& text) {
+        // GLog writes "where: what".
+        const std::size_t colon = text.find(": ");
+        const QString where = colon == std::string::npos ? QString() : QString::fromStdString(text.substr(0, colon));
+        const QString what = QString::fromStdString(colon == std::string::npos ? text : text.substr(colon + 2));
+        Log(Severity(static_cast<int>(level)), where, what);
+    });
+}
 
 }  // namespace Morvale
 

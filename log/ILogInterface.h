@@ -31,6 +31,11 @@ public:
     static void FinalizeGlobalLogger();
     static ILogInterface* GetGlobalLogger();
 
+    // Makes the reports of the Qt-free layers (foundation/GLog.h) reach the loggers, with
+    // their "where" as the function name and their level as the severity. Replaces the sink
+    // installed there before.
+    static void ReceiveFoundationReports();
+
 private:
     bool m_registered;
 };

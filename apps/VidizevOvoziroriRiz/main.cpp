@@ -13,6 +13,7 @@
 #include "connector/GPPIPCManager.h"
 #include "connector/JobHandOff.h"
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 #include "platform/File.h"
 #include "platform/System.h"
 #include "platform/Paths.h"
@@ -48,6 +49,9 @@ int Serve(const std::vector<std::string>& args) {
     }
     const GPathName journal = CompanionService::DefaultJournalPath();
     platform::CreateFolder(journal.Parent(), true);
+    // What the bus recovers from goes with the service's own lines; `send` keeps to the one
+    // line a user is meant to read.
+    GSetLogSink(GStderrLogSink("VidizevOvoziroriRiz"));
     BusSession bus;
     CompanionService service(journal);
     GPPIPCManager& manager = *GPPIPCManager::GetInstance();

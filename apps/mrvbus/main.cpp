@@ -19,6 +19,7 @@
 #include "Json.h"
 #include "connector/GPPIPCManager.h"
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 #include "foundation/GIdleTick.h"
 #include "platform/ProcessInfo.h"
 #include "platform/System.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
         Usage();
         return kExitError;
     }
+    GSetLogSink(GStderrLogSink("mrvbus"));
     int code = kExitError;
     try {
         StartIPCLayer();
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
         std::cerr << "mrvbus: " << e.what() << "\n";
         try {
             EndIPCLayer();
-        } catch (const GException&) {
+        } catch (const GException& error) {
+            GLog(GLogLevel::kWarning, "mrvbus", std::string("leaving the bus failed: ") + error.what());
         }
         return kExitError;
     }

@@ -332,6 +332,49 @@ TEST_F(Serving, AHandOffThatNoCompanionTookIsAFailure) {
     }
 }
 
+// A job the hand-off reported as failed never reaches a Connector later: not when a frozen
+// companion resumes, not when the sending process quits; the user's retry delivers it once.
+TEST_F(Serving, AJobReportedAsFailedIsNeverDeliveredAndARetryDeliversItOnce) {
+    AddConnector("Proof");
+    const struct {
+        const char* what;
+        bool fillQueue;
+    } cases[] = {
+        {"the wait runs out", false},
+        {"the queue is full", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GPathName pdf = mrvtest::TestFolder().Child(std::string(c.fillQueue ? "Full" : "Frozen") + ".pdf");
+        mrvtest::WriteFile(pdf, "%PDF-1.4");
+        const PrinterJob job = JobHandOff::MakeJob(GString(u"Proof"), pdf);
+        const std::size_t before = JournalLines().size();
+        const platform::ProcessId pid = Serve();
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+        const std::unique_ptr<GPPIPCQueue> queue = QueueOf(pid);
+        ASSERT_TRUE(queue);
+        // A message nobody subscribes to leaves too little room for a job.
+        const GBuffer filler(std::string(GPPIPCFormat::kMaxPayload - 40, 'f'));
+        if (c.fillQueue) ASSERT_TRUE(queue->Write(1, 999, filler, false));
+
+        EXPECT_FALSE(JobHandOff::PostJob(job));
+        // Room again, and the sender's bus ends as it does when the host quits.
+        if (c.fillQueue) queue->Drain();
+        EndIPCLayer();
+        StartIPCLayer();
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGCONT), 0);
+        ASSERT_TRUE(mrvtest::WaitUntil([&] { return !queue->Contains(JobHandOff::kJobMessage, job.ToPayload()); }));
+
+        EXPECT_TRUE(JobHandOff::PostJob(job)) << "the retry";
+        EXPECT_EQ(Stop(pid, SIGTERM), 0);  // handles whatever is still queued
+        const std::vector<std::string> lines = JournalLines();
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_TRUE(Contains(lines.back(), "\"outcome\":\"delivered\"")) << lines.back();
+        EXPECT_TRUE(mrvtest::WaitUntil([&] { return CopiesDelivered("Proof", pdf.LeafName().ToUtf8()) > 0; }));
+        EXPECT_EQ(CopiesDelivered("Proof", pdf.LeafName().ToUtf8()), 1);
+    }
+}
+
 TEST(Companion, ParallelAddsOfOneNameMakeOneRecord) {
     constexpr int kAdders = 6;
     std::vector<platform::ProcessId> adders;

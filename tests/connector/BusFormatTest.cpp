@@ -86,7 +86,73 @@ TEST(BusFormat, QueueReadsWholeRecordsOnly) {
     EXPECT_THROW(ParseQueue("\x01\0"), GSimpleException);
 }
 
+TEST(BusFormat, ARecordStandsOnlyWhereTheWalkOverTheRecordsFindsIt) {
+    const std::string mine = MakeRecord(5, 145, GBuffer("job"));
+    const std::string other = MakeRecord(6, 145, GBuffer("other"));
+    // Another record whose payload holds the bytes of mine, so that they lie at offset 8 + 20.
+    const std::string carrier = MakeRecord(6, 145, GBuffer(mine));
+    auto data = [](const std::string& records) { return LE({1, 8 + static_cast<std::uint32_t>(records.size())}) + records; };
+    std::string withdrawn = mine;
+    withdrawn[0] = '\0';
+    const struct {
+        const char* what;
+        std::string data;
+        std::uint32_t offset;
+        bool stands;
+    } cases[] = {
+        {"first record", data(mine + other), 8, true},
+        {"after another", data(other + mine), 8 + static_cast<std::uint32_t>(other.size()), true},
+        {"another record there", data(other + other), 8, false},
+        {"inside another's payload", data(carrier), 8 + kRecordHeader, false},
+        {"marked withdrawn", data(withdrawn + other), 8, false},
+        {"past the end", LE({1, 8}) + mine, 8, false},
+        {"cut short by the end", LE({1, 8 + static_cast<std::uint32_t>(mine.size()) - 1}) + mine, 8, false},
+        {"another version", LE({2, 8 + static_cast<std::uint32_t>(mine.size())}) + mine, 8, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RecordStandsAt(c.data, c.offset, mine), c.stands) << c.what;
+}
+
 using BusBlocks = bustest::IPCTest;
+
+// A sender takes back only its own record, and only while nobody took it; no other record moves.
+TEST_F(BusBlocks, WithdrawTakesBackOnlyARecordStillQueued) {
+    enum class After { kNothing, kAnotherRecord, kDrain, kDrainAndRefill };
+    const struct {
+        const char* what;
+        After after;
+        bool withdrawn;
+        std::vector<std::string> left;  // payloads a reader gets afterwards
+    } cases[] = {
+        {"the last record", After::kNothing, true, {"before"}},
+        {"a record before another", After::kAnotherRecord, true, {"before", "later"}},
+        {"taken by a reader", After::kDrain, false, {}},
+        {"taken, its place reused", After::kDrainAndRefill, false, {"before", "mine"}},
+    };
+    std::uint32_t registration = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GPPIPCQueue queue(GString(), 1234, ++registration);
+        ASSERT_TRUE(queue.Write(8, 145, GBuffer("before"), false));
+        GPPIPCQueue::Placement placed;
+        ASSERT_TRUE(queue.Write(9, 145, GBuffer("mine"), false, &placed));
+        EXPECT_TRUE(queue.Holds(placed));
+        GPPIPCQueue::Placement later;
+        if (c.after == After::kAnotherRecord) ASSERT_TRUE(queue.Write(10, 145, GBuffer("later"), false, &later));
+        if (c.after == After::kDrain || c.after == After::kDrainAndRefill) queue.Drain();
+        // Another sender's records, the same payload where mine stood.
+        if (c.after == After::kDrainAndRefill) {
+            ASSERT_TRUE(queue.Write(10, 145, GBuffer("before"), false));
+            ASSERT_TRUE(queue.Write(10, 145, GBuffer("mine"), false));
+        }
+        EXPECT_EQ(queue.Withdraw(placed), c.withdrawn);
+        EXPECT_FALSE(queue.Holds(placed));
+        EXPECT_FALSE(queue.Withdraw(placed)) << "a second time";
+        if (c.after == After::kAnotherRecord) EXPECT_TRUE(queue.Holds(later)) << "the later record stays where it was";
+        std::vector<std::string> left;
+        for (const Message& m : queue.Drain()) left.push_back(m.payload.Bytes());
+        EXPECT_EQ(left, c.left);
+    }
+}
 
 TEST_F(BusBlocks, QueueTakesAtMostWhatAnEmptyQueueHolds) {
     GPPIPCQueue queue(GString(), 1234, 77);

@@ -167,7 +167,6 @@ TEST_F(Bus, TheLargestMessageFitsAnEmptyQueueAndOneByteMoreIsRefused) {
         EXPECT_EQ(e.GetCode(), kErrIPCTooLarge);
         EXPECT_STREQ(e.what(), "The message you tried to send was too large");
     }
-    EXPECT_EQ(manager_->GetOutgoingCount(), 0u);
     EXPECT_TRUE(manager_->Send(pid, 145, GBuffer(std::string(32740, 'y'))));
     EXPECT_EQ(Finish(pid), 0);
     EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(platform::CurrentProcessId()) + " 145 #32740"}));
@@ -188,7 +187,6 @@ TEST_F(Bus, AKilledRegisteredProcessIsUnreachableAndCleanedUpBySend) {
     EXPECT_FALSE(Registered(pid));
     EXPECT_FALSE(HasQueueObjects(pid));
     EXPECT_EQ(manager_->GetProcessState(pid), GPPIPCManager::kNotRegistered);
-    EXPECT_EQ(manager_->GetOutgoingCount(), 0u);
 }
 
 TEST_F(Bus, ARegistrationDropsEntriesLeftUnderItsProcessIdAndStateQueriesMakeNoQueues) {
@@ -260,32 +258,40 @@ public:
     std::vector<std::string> received;
 };
 
-TEST_F(Bus, AFullQueueKeepsTheMessageUntilALaterTick) {
-    const std::string out = Out("full");
-    const auto pid = StartListener(out, 1, true);
-    std::uint32_t registration = 0;
-    for (const auto& e : manager_->GetRegistryEntries()) {
-        if (e.process == pid) registration = e.registration;
-    }
-    ASSERT_NE(registration, 0u);
-    {
-        // Fill the queue with a message the listener does not subscribe to: 40 bytes stay free.
-        GPPIPCQueue queue(bustest::OwnNamespace(), pid, registration);
-        ASSERT_TRUE(queue.Write(1, 999, GBuffer(std::string(32700, 'f')), false));
-    }
-    EXPECT_FALSE(manager_->Send(pid, 145, GBuffer(std::string(21, 'k'))));
-    EXPECT_EQ(manager_->GetOutgoingCount(), 1u);
+// A message that was not taken when its send gave up never arrives later: not when the
+// listener catches up, not when the sender's bus ends. What is sent next arrives alone.
+TEST_F(Bus, AMessageNotTakenWhenTheSendGivesUpNeverArrives) {
+    const struct {
+        const char* what;
+        bool fillQueue;
+    } cases[] = {
+        {"the wait runs out", false},
+        {"the queue is full", true},
+    };
+    manager_->SetPollSchedule({1, 8, 200});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = Out(std::string("late") + (c.fillQueue ? "-full" : ""));
+        const auto pid = StartListener(out, 0, true);
+        const std::vector<std::uint32_t> registrations = RegistrationsOf(pid);
+        ASSERT_EQ(registrations.size(), 1u);
+        GPPIPCQueue queue(bustest::OwnNamespace(), pid, registrations[0]);
+        const GBuffer filler(std::string(32700, 'f'));  // a message it does not subscribe to: 40 bytes stay free
+        if (c.fillQueue) ASSERT_TRUE(queue.Write(1, 999, filler, false));
 
-    // A sender delivers its outgoing list on its idle tick, which needs a subscription.
-    Silent self;
-    manager_->Subscribe(146, &self);
-    mrvtest::WriteFile(GPathName::FromUtf8(out + ".go"), "");
-    EXPECT_TRUE(bustest::WaitUntil([&] {
-        SendIdleTick();
-        return manager_->GetOutgoingCount() == 0;
-    }));
-    EXPECT_EQ(Finish(pid), 0);
-    EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(platform::CurrentProcessId()) + " 145 " + std::string(21, 'k')}));
+        EXPECT_FALSE(manager_->Send(pid, 145, GBuffer(std::string(21, 'k'))));
+        mrvtest::WriteFile(GPathName::FromUtf8(out + ".go"), "");
+        ASSERT_TRUE(bustest::WaitUntil([&] { return !queue.Contains(999, filler); }));
+        // The sender's bus ends as it does when its program quits.
+        EndIPCLayer();
+        StartIPCLayer();
+        manager_ = GPPIPCManager::GetInstance();
+        manager_->SetPollSchedule({1, 8, 200});
+        EXPECT_TRUE(manager_->Send(pid, 145, GBuffer("next")));
+        mrvtest::WriteFile(GPathName::FromUtf8(out + ".stop"), "");
+        EXPECT_EQ(Finish(pid), 0);
+        EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(platform::CurrentProcessId()) + " 145 next"}));
+    }
 }
 
 TEST_F(Bus, BroadcastReachesEveryListener) {
