@@ -1,12 +1,11 @@
 #include "widgets/GQUIPageRange.h"
 
 #include "foundation/GStringPool.h"
+#include "hostsdk/PageRanges.h"
 #include "widgets/GQUIStrings.h"
 
-const char* const GQUIPageRangeValidator::kPattern = "^(\\d+(-\\d+)?)(,\\d+(-\\d+)?)*$";
-
 GQUIPageRangeValidator::GQUIPageRangeValidator(QObject* parent)
-    : QRegExpValidator(QRegExp(QString::fromLatin1(kPattern), Qt::CaseSensitive), parent) {}
+    : QRegExpValidator(QRegExp(QString::fromLatin1(PageRanges::kDialogPattern), Qt::CaseSensitive), parent) {}
 
 GQUIPageRangeEdit::GQUIPageRangeEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new GQUIPageRangeValidator(this));
@@ -14,3 +13,5 @@ GQUIPageRangeEdit::GQUIPageRangeEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 bool GQUIPageRangeEdit::HasAcceptableRange() const { return hasAcceptableInput(); }
+
+bool GQUIPageRangeEdit::IsUnfinished() const { return !text().isEmpty() && !hasAcceptableInput(); }

@@ -3,12 +3,11 @@
 #include <QLineEdit>
 #include <QRegExpValidator>
 
-// Page ranges as the host takes them: comma-separated page numbers and first-last ranges,
-// nothing else ("1-5,8,11-13"; no blanks).
+// Page ranges in the dialog's grammar (hostsdk/PageRanges.h): page numbers and first-last
+// ranges, nothing else. Every text it takes whole names the same pages for the host.
 class GQUIPageRangeValidator : public QRegExpValidator {
     Q_OBJECT
 public:
-    static const char* const kPattern;
     explicit GQUIPageRangeValidator(QObject* parent = nullptr);
 };
 
@@ -19,4 +18,6 @@ public:
     explicit GQUIPageRangeEdit(QWidget* parent = nullptr);
     // Whether the text is a whole page range (an empty or half-typed one such as "1-" is not).
     bool HasAcceptableRange() const;
+    // Whether the text is a range still being typed ("3-", "1,"); an empty text is not.
+    bool IsUnfinished() const;
 };

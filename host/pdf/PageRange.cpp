@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "hostsdk/PageRanges.h"
+
 namespace host {
 
 namespace {
@@ -14,7 +16,7 @@ bool ReadNumber(const QString& text, int& pos, long long& number) {
     number = 0;
     while (pos < text.size() && text.at(pos).isDigit() && text.at(pos).unicode() < 128) {
         number = number * 10 + (text.at(pos).unicode() - '0');
-        if (number > 1000000000LL) return false;
+        if (number > PageRanges::kLargestPageNumber) return false;
         ++pos;
     }
     return pos > start;
@@ -28,19 +30,20 @@ bool ParsePageRange(const QString& input, int pageCount, std::vector<int>& pages
         return false;
     };
     QString text = input;
-    text.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    for (const char* blank = PageRanges::kIgnoredBlanks; *blank; ++blank) text.remove(QLatin1Char(*blank));
     if (text.isEmpty()) return fail(QStringLiteral("the page range is empty"));
     std::vector<int> result;
-    for (const QString& part : text.split(QLatin1Char(','))) {
+    for (const QString& part : text.split(QLatin1Char(PageRanges::kListSeparator))) {
         if (part.isEmpty()) return fail(QStringLiteral("\"%1\" has an empty part").arg(input));
         int pos = 0;
         long long first = 1, last = 0;
-        const bool openStart = part.at(0) == QLatin1Char('-');
+        const bool openStart = part.at(0) == QLatin1Char(PageRanges::kRangeMark);
         if (!openStart && !ReadNumber(part, pos, first)) return fail(QStringLiteral("\"%1\" is not a page range").arg(input));
         if (pos == part.size()) {
             last = first;
         } else {
-            if (part.at(pos) != QLatin1Char('-')) return fail(QStringLiteral("\"%1\" is not a page range").arg(input));
+            if (part.at(pos) != QLatin1Char(PageRanges::kRangeMark))
+                return fail(QStringLiteral("\"%1\" is not a page range").arg(input));
             ++pos;
             if (pos == part.size()) {
                 if (openStart) return fail(QStringLiteral("\"%1\" is not a page range").arg(input));

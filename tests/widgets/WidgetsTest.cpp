@@ -159,6 +159,16 @@ TEST_F(WidgetsTest, SpinBoxUnitComesFromTheStoredSymbol) {
     GPreferences::RemovePrefModule(kUserModule);
 }
 
+// Types key by key; a character beyond ASCII comes as a key carrying it, as an input method sends it.
+void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 struct RangeCase {
     const char* typed;
     const char* kept;  // what the edit holds after typing key by key
@@ -176,12 +186,14 @@ TEST_F(WidgetsTest, PageRangeEditTakesOnlyPageRanges) {
         {"-4", "4", true},
         {"2-4-6", "2-46", true},
         {"1;2", "12", true},
+        {"\xd9\xa3", "", false},        // digits of other scripts: the host reads only 0-9
+        {"1-\xef\xbc\x95", "1-", false},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.typed);
         GQUIPageRangeEdit edit;
         edit.show();
-        QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+        Type(&edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit.text().toStdString(), c.kept);
         EXPECT_EQ(edit.HasAcceptableRange(), c.whole);
     }
