@@ -70,6 +70,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>The page range "%1" is unfinished: end it with a page number.</source>
+        <translation>Der Seitenbereich „%1“ ist unvollständig: Schließen Sie ihn mit einer Seitenzahl ab.</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

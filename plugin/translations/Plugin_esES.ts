@@ -70,6 +70,10 @@
         <source>OK</source>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>The page range "%1" is unfinished: end it with a page number.</source>
+        <translation>El intervalo de páginas «%1» está incompleto: termínelo con un número de página.</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

@@ -70,6 +70,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>The page range "%1" is unfinished: end it with a page number.</source>
+        <translation>La plage de pages « %1 » est incomplète : terminez-la par un numéro de page.</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

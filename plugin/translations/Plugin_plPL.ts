@@ -70,6 +70,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>The page range "%1" is unfinished: end it with a page number.</source>
+        <translation>Zakres stron „%1” jest niekompletny: zakończ go numerem strony.</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

@@ -70,6 +70,10 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>The page range "%1" is unfinished: end it with a page number.</source>
+        <translation>页面范围“%1”不完整：请以页码结尾。</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>
