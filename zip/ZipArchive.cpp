@@ -173,6 +173,25 @@ bool ZipArchive::ParseExtraField(const char* extra, quint64 length, QString& nam
     return ZipEntryName::ParseUnicodeNameField(extra, length, name);
 }
 
+bool ZipArchive::WithinLimits(const QString& name, quint64 size, bool newEntry) {
+    if (!m_limitReached && newEntry && m_extractedEntries >= kMaxExtractedEntries) {
+        m_limitReached = true;
+        m_lastError = tr("Can't extract %1 from %2: no more than %3 entries are extracted from one archive.")
+                          .arg(name, m_archivePath)
+                          .arg(kMaxExtractedEntries);
+    }
+    if (!m_limitReached && size > kMaxExtractedSize - m_extractedSize) {
+        m_limitReached = true;
+        m_lastError = tr("Can't extract %1 from %2: the archive would extract to more than %3 MiB.")
+                          .arg(name, m_archivePath)
+                          .arg(kMaxExtractedSize >> 20);
+    }
+    if (m_limitReached) return false;
+    if (newEntry) ++m_extractedEntries;
+    m_extractedSize += size;
+    return true;
+}
+
 QStringList ZipArchive::GetFileList() {
     QStringList names;
     StartIterate();
@@ -208,6 +227,11 @@ bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& p
                           .arg(name, QDir::toNativeSeparators(root));
         return false;
     }
+    // Refused before anything is made, on the size the entry declares; bytes beyond that
+    // are counted as they arrive.
+    const quint64 declared = isFolder ? 0 : quint64(m_currentInfo.uncompressed_size);
+    if (!WithinLimits(name, declared, true)) return false;
+    quint64 arrived = 0;
     const QString target = relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
     const QString folder = isFolder ? target : QFileInfo(target).absolutePath();
     const uint mode = ModeBits(m_currentInfo.external_fa);
@@ -245,6 +269,8 @@ bool ZipArchive::ExtractCurrentFile(const QString& destination, const QString& p
             complete = true;
             break;
         }
+        arrived += quint64(got);
+        if (arrived > declared && !WithinLimits(name, qMin<quint64>(arrived - declared, quint64(got)), false)) break;
         if (!out.Write(buffer, got)) {
             m_lastError = tr("Can't write to %1.").arg(nativeTarget);
             break;
@@ -282,6 +308,10 @@ QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password) {
     }
     if (m_currentInfo.uncompressed_size > quint64(kMaxInMemorySize)) {
         log_assert(kFunction, QStringLiteral("Entry larger than %1 bytes").arg(kMaxInMemorySize));
+        return result;
+    }
+    if (!WithinLimits(m_currentFileName, quint64(m_currentInfo.uncompressed_size), true)) {
+        log_assert(kFunction, m_lastError);
         return result;
     }
     ZipEntryStream entry(m_archive);

@@ -20,6 +20,11 @@ public:
     // The most that an entry may hold to be extracted into memory: far above any settings
     // file, far below what a small archive can inflate to.
     static constexpr int kMaxInMemorySize = 64 << 20;
+    // The most that one archive object extracts, to folders and to memory together: bytes
+    // and entries (folders count). Generous for any settings archive, yet a small archive
+    // that inflates to gigabytes (a zip bomb) is refused once past them.
+    static constexpr quint64 kMaxExtractedSize = quint64(256) << 20;
+    static constexpr int kMaxExtractedEntries = 10000;
 
     explicit ZipArchive(const QString& archivePath);
     ~ZipArchive() override;
@@ -44,11 +49,17 @@ public:
     QByteArray ExtractToMemory(const QRegExp& pattern, const QString& password);
 
     const QString& GetLastError() const { return m_lastError; }
+    // Whether an extraction was refused for going past kMaxExtractedSize or
+    // kMaxExtractedEntries; every later one is refused too.
+    bool LimitReached() const { return m_limitReached; }
 
 private:
     bool OpenArchive();
     bool UpdateCurrentInfo();
     bool ParseExtraField(const char* extra, quint64 length, QString& name);
+    // Counts one more entry of `size` bytes against the bounds; false (with the last error
+    // set) when that goes past them.
+    bool WithinLimits(const QString& name, quint64 size, bool newEntry);
 
     QString m_archivePath;
     unzFile m_archive = nullptr;
@@ -58,6 +69,9 @@ private:
     bool m_currentInfoValid = false;
     QString m_currentFileName;
     QString m_lastError;
+    quint64 m_extractedSize = 0;
+    int m_extractedEntries = 0;
+    bool m_limitReached = false;
 };
 
 }  // namespace Morvale

@@ -588,3 +588,59 @@ TEST_F(ZipArchiveTest, MemoryExtractionIsBounded) {
                             QString::number(ZipArchive::kMaxInMemorySize) + " bytes";
     EXPECT_EQ(log.lines, QStringList({refused, refused}));
 }
+
+// A settings archive of a few hundred kilobytes that inflates to gigabytes: what one archive
+// gives, to folders and to memory together, is bounded in bytes and in entries.
+TEST_F(ZipArchiveTest, ExtractionIsBoundedInBytesAndEntries) {
+    const std::uint64_t kMiB = 1 << 20;
+    struct Case {
+        const char* what;
+        std::vector<std::uint64_t> sizes;  // zero bytes per entry, in stored order
+        bool toMemory;
+        int extracted;                     // entries given before the first refusal
+        const char* error;                 // in the last error of the refusal
+    };
+    const Case cases[] = {
+        {"one entry past the size bound, refused before anything is written",
+         {ZipArchive::kMaxExtractedSize + 1}, false, 0, "more than 256 MiB"},
+        {"entries that fit alone but not together", {100 * kMiB, 100 * kMiB, 100 * kMiB}, false, 2, "more than 256 MiB"},
+        {"into memory too", {60 * kMiB, 60 * kMiB, 60 * kMiB, 60 * kMiB, 60 * kMiB}, true, 4, "more than 256 MiB"},
+        {"more entries than the count bound", std::vector<std::uint64_t>(ZipArchive::kMaxExtractedEntries + 2, 0), false,
+         ZipArchive::kMaxExtractedEntries, "no more than 10000 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = InTest("bomb.zip");
+        zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        ASSERT_EQ(Morvale::WriteZipEntry(zip, "Project/Project.prefs", "#BEGINPREFS\r\n#ENDPREFS\r\n", kPassword), ZIP_OK);
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            ASSERT_EQ(WriteZerosEntry(zip, "PrinterFiles/" + std::to_string(i) + ".joboptions", c.sizes[i], kPassword), ZIP_OK);
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        EXPECT_LT(QFileInfo(Q(path)).size(), 2 << 20);
+
+        QDir(Dest()).removeRecursively();
+        ZipArchive archive(Q(path));
+        int extracted = 0;
+        bool refused = false;
+        for (archive.StartIterate(), archive.Next(); !archive.AtEnd(); archive.Next()) {
+            const bool ok = c.toMemory ? !archive.ExtractCurrentToMemory(Q(kPassword)).isEmpty()
+                                       : archive.ExtractCurrentFile(Dest(), Q(kPassword));
+            if (!ok) {
+                refused = true;
+                break;
+            }
+            ++extracted;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(extracted, c.extracted);
+        EXPECT_TRUE(archive.LimitReached());
+        EXPECT_TRUE(archive.GetLastError().contains(c.error)) << archive.GetLastError().toStdString();
+        EXPECT_TRUE(archive.GetLastError().contains(Q(path))) << "the message names the archive";
+        EXPECT_FALSE(archive.ExtractCurrentFile(Dest(), Q(kPassword))) << "later extractions stay refused";
+        // Nothing of the refused entry reached the disk.
+        EXPECT_FALSE(QFileInfo::exists(Dest() + "/PrinterFiles/" + QString::number(extracted) + ".joboptions"));
+        QDir(Dest()).removeRecursively();
+        QFile::remove(Q(path));
+    }
+}

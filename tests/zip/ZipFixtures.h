@@ -21,6 +21,11 @@ struct Entry {
 // Writes an archive with minizip's writer (encrypted entries through the own cipher).
 void MakeArchive(const std::string& path, const std::vector<Entry>& entries);
 
+// Adds an entry of `size` zero bytes, deflated (and encrypted with a non-empty password) as
+// WriteZipEntry does, but a chunk at a time: a few hundred kilobytes that inflate past any
+// bound (a zip bomb). Returns ZIP_OK or the failing code.
+int WriteZerosEntry(zipFile zip, const std::string& name, std::uint64_t size, const std::string& password);
+
 // A path in the running test's own folder.
 std::string InTest(const std::string& name);
 
