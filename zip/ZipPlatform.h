@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include <unzip.h>
 
 // The zip reader's platform-dependent piece; the build picks one implementation.
@@ -45,7 +47,7 @@ public:
 
 private:
     struct State;
-    State* m_state;
+    std::unique_ptr<State> m_state;
 };
 
 }  // namespace Morvale

@@ -16,12 +16,12 @@ constexpr char16_t kHigh[32] = {
 };
 
 const std::unordered_map<char16_t, char>& ReverseHigh() {
-    static const auto* table = [] {
-        auto* t = new std::unordered_map<char16_t, char>;
-        for (int i = 0; i < 32; ++i) (*t)[kHigh[i]] = static_cast<char>(0x80 + i);
+    static const std::unordered_map<char16_t, char> table = [] {
+        std::unordered_map<char16_t, char> t;
+        for (int i = 0; i < 32; ++i) t[kHigh[i]] = static_cast<char>(0x80 + i);
         return t;
     }();
-    return *table;
+    return table;
 }
 
 }  // namespace

@@ -30,21 +30,21 @@ std::string IPCObjectPath(const std::string& nameSpace, const std::string& name)
     return std::string(kIPCFolder) + "/" + IPCObjectPrefix() + ns + name;
 }
 
-int OpenIPCObject(const std::string& path, bool create, bool& created, int refusedCode) {
+UniqueFd OpenIPCObject(const std::string& path, bool create, bool& created, int refusedCode) {
     created = false;
-    int fd = -1;
+    UniqueFd fd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd >= 0 || errno != ENOENT || !create) break;
-        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0) {
+        fd.Reset(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        if (fd || errno != ENOENT || !create) break;
+        fd.Reset(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_CREAT | O_EXCL, 0600));
+        if (fd) {
             created = true;
             break;
         }
         if (errno != EEXIST) break;  // another process made it just now: open that one
     }
-    if (fd < 0) {
-        if (errno == ENOENT && !create) return -1;
+    if (!fd) {
+        if (errno == ENOENT && !create) return fd;
         if (errno == ELOOP) throw GSimpleException(refusedCode, path + " is a symbolic link; refused");
         if (errno == EISDIR || errno == ENXIO) {
             throw GSimpleException(refusedCode, path + " is not a regular file owned by the current user; refused");
@@ -52,13 +52,8 @@ int OpenIPCObject(const std::string& path, bool create, bool& created, int refus
         ThrowPlatformError(errno);
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ThrowPlatformError(error);
-    }
+    if (::fstat(fd.Get(), &info) != 0) ThrowPlatformError(errno);
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(fd);
         throw GSimpleException(refusedCode, path + " is not a regular file owned by the current user; refused");
     }
     return fd;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace platform::posix {
 
 // Named blocks and mutexes are files of /dev/shm called <prefix>.<uid>.<namespace><name>.
@@ -11,8 +13,9 @@ std::string IPCObjectPath(const std::string& nameSpace, const std::string& name)
 constexpr const char* kIPCFolder = "/dev/shm";
 
 // Opens (or with `create`, creates with mode 0600) the object's file without following a
-// link, and refuses a file that is not a regular file owned by the user. Returns -1 with
-// errno ENOENT when it does not exist (and `create` is false); throws on a refused object.
-int OpenIPCObject(const std::string& path, bool create, bool& created, int refusedCode);
+// link, and refuses a file that is not a regular file owned by the user. Returns no
+// descriptor, with errno ENOENT, when it does not exist (and `create` is false); throws on a
+// refused object.
+UniqueFd OpenIPCObject(const std::string& path, bool create, bool& created, int refusedCode);
 
 }  // namespace platform::posix

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 #include "platform/posix/IPCNames.h"
 
 namespace platform {
@@ -21,13 +22,10 @@ namespace {
 class PPosixIPMutex : public PIPMutex {
 public:
     explicit PPosixIPMutex(std::string path) : path_(std::move(path)) { Reopen(); }
-    ~PPosixIPMutex() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
 
     void Lock() override {
         for (;;) {
-            if (::flock(fd_, LOCK_EX) != 0) {
+            if (::flock(fd_.Get(), LOCK_EX) != 0) {
                 if (errno == EINTR) continue;
                 ThrowPlatformError(errno);
             }
@@ -40,7 +38,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         try {
             for (;;) {
-                if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                if (::flock(fd_.Get(), LOCK_EX | LOCK_NB) == 0) {
                     if (bound_ || StillNamed()) return true;
                     Reopen();
                     continue;
@@ -49,13 +47,14 @@ public:
                 if (std::chrono::steady_clock::now() >= deadline) return false;
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-        } catch (const GException&) {
+        } catch (const GException& e) {
+            GLog(GLogLevel::kWarning, "PPosixIPMutex::TryToLock", path_ + ": " + GDescribe(e));
             return false;
         }
     }
 
     void Unlock() override {
-        if (::flock(fd_, LOCK_UN) != 0) ThrowPlatformError(errno);
+        if (::flock(fd_.Get(), LOCK_UN) != 0) ThrowPlatformError(errno);
     }
 
     void RemoveName() noexcept override { ::unlink(path_.c_str()); }
@@ -64,19 +63,18 @@ public:
 private:
     bool StillNamed() const {
         struct stat mine {}, named {};
-        return ::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+        return ::fstat(fd_.Get(), &mine) == 0 && ::lstat(path_.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
                mine.st_ino == named.st_ino;
     }
 
     void Reopen() {
-        if (fd_ >= 0) ::close(fd_);  // also drops a lock on the old file
-        fd_ = -1;
+        fd_.Reset();  // also drops a lock on the old file
         bool created = false;
         fd_ = posix::OpenIPCObject(path_, true, created, kErrMutexCreate);
     }
 
     std::string path_;
-    int fd_ = -1;
+    posix::UniqueFd fd_;
     bool bound_ = false;
 };
 

@@ -9,19 +9,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace platform {
 namespace {
 
 std::vector<ProcessId> AllProcesses() {
     std::vector<ProcessId> pids;
-    DIR* dir = ::opendir("/proc");
+    const posix::UniqueDir dir(::opendir("/proc"));
     if (!dir) return pids;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         char* end = nullptr;
         const unsigned long pid = std::strtoul(entry->d_name, &end, 10);
         if (end != entry->d_name && *end == '\0' && pid > 0) pids.push_back(static_cast<ProcessId>(pid));
     }
-    ::closedir(dir);
     return pids;
 }
 

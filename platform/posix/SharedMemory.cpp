@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "foundation/GException.h"
+#include "foundation/GLog.h"
 #include "platform/System.h"
 #include "platform/posix/IPCNames.h"
 
@@ -69,25 +70,18 @@ bool GuardedCopy(void* to, const void* from, std::size_t count) {
 class PPosixSharedMemory : public PSharedMemory {
 public:
     // Takes the descriptor: it stays open to tell the file's size.
-    PPosixSharedMemory(int fd, std::size_t size) : fd_(fd), size_(size) {
+    PPosixSharedMemory(posix::UniqueFd fd, std::size_t size) : fd_(std::move(fd)), size_(size) {
         InstallBusErrorGuard();
-        void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (view == MAP_FAILED) {
-            const int error = errno;
-            ::close(fd_);
-            ThrowPlatformError(error);
-        }
+        void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.Get(), 0);
+        if (view == MAP_FAILED) ThrowPlatformError(errno);
         view_ = static_cast<unsigned char*>(view);
     }
-    ~PPosixSharedMemory() override {
-        ::munmap(view_, size_);
-        ::close(fd_);
-    }
+    ~PPosixSharedMemory() override { ::munmap(view_, size_); }
 
     std::uint32_t GetLength() const override { return static_cast<std::uint32_t>(size_ - 4); }
     bool IsWhole() const override {
         struct stat info {};
-        return ::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
+        return ::fstat(fd_.Get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) == size_;
     }
     void Read(std::uint32_t offset, void* buffer, std::uint32_t count) const override {
         Check(offset, count);
@@ -104,7 +98,7 @@ private:
         if (std::uint64_t(offset) + count > size_ - 4) throw GSimpleException(kErrShMemRead);
     }
 
-    int fd_;
+    posix::UniqueFd fd_;
     unsigned char* view_ = nullptr;
     std::size_t size_;
 };
@@ -128,38 +122,28 @@ std::unique_ptr<PSharedMemory> Open(const std::string& nameSpace, const std::str
                                     std::uint32_t length, bool& created) {
     CheckName(nameSpace, name);
     const std::string path = posix::IPCObjectPath(nameSpace, name);
-    int fd = posix::OpenIPCObject(path, create, created, kErrShMemOpen);
-    if (fd < 0) throw GSimpleException(kErrShMemOpen, path);
+    posix::UniqueFd fd = posix::OpenIPCObject(path, create, created, kErrShMemOpen);
+    if (!fd) throw GSimpleException(kErrShMemOpen, path);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ThrowPlatformError(error);
-    }
-    std::uint32_t size = StoredSize(fd, static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd.Get(), &info) != 0) ThrowPlatformError(errno);
+    std::uint32_t size = StoredSize(fd.Get(), static_cast<std::size_t>(info.st_size));
     if (create && size == 0) {
         // Ours, or one whose creator died half-way: make it now (callers hold the block's mutex).
-        if (std::uint64_t(length) + 4 > 0xFFFFFFFFu) {
-            ::close(fd);
-            throw GSimpleException(kErrShMemCreate);
-        }
+        if (std::uint64_t(length) + 4 > 0xFFFFFFFFu) throw GSimpleException(kErrShMemCreate);
         unsigned char header[4];
         StoreLE32(header, length + 4);
-        if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, static_cast<off_t>(length) + 4) != 0 ||
-            ::pwrite(fd, header, 4, 0) != 4) {
-            const int error = errno;
-            ::close(fd);
-            ThrowPlatformError(error);
+        if (::ftruncate(fd.Get(), 0) != 0 || ::ftruncate(fd.Get(), static_cast<off_t>(length) + 4) != 0 ||
+            ::pwrite(fd.Get(), header, 4, 0) != 4) {
+            ThrowPlatformError(errno);
         }
         created = true;
         size = length + 4;
         info.st_size = size;
     }
     if (size < 4 || size != static_cast<std::uint64_t>(info.st_size) || (create && size - 4 != length)) {
-        ::close(fd);
         throw GSimpleException(kErrShMemSize);
     }
-    return std::make_unique<PPosixSharedMemory>(fd, size);
+    return std::make_unique<PPosixSharedMemory>(std::move(fd), size);
 }
 
 }  // namespace
@@ -179,7 +163,8 @@ bool SharedMemoryExists(const std::string& nameSpace, const std::string& name) {
         CheckName(nameSpace, name);
         struct stat info {};
         return ::lstat(posix::IPCObjectPath(nameSpace, name).c_str(), &info) == 0;
-    } catch (const GException&) {
+    } catch (const GException& e) {
+        GLog(GLogLevel::kDebug, "platform::SharedMemoryExists", name + ": " + GDescribe(e));
         return false;
     }
 }
@@ -187,7 +172,8 @@ bool SharedMemoryExists(const std::string& nameSpace, const std::string& name) {
 void RemoveSharedMemory(const std::string& nameSpace, const std::string& name) noexcept {
     try {
         ::unlink(posix::IPCObjectPath(nameSpace, name).c_str());
-    } catch (const GException&) {
+    } catch (const GException& e) {
+        GLog(GLogLevel::kWarning, "platform::RemoveSharedMemory", name + ": " + GDescribe(e));
     }
 }
 
@@ -200,16 +186,16 @@ void RemoveTestNamespaceObjects() noexcept {
     if (GetEnvironment("MRV_IPC_NAMESPACE").empty()) return;
     try {
         const std::string prefix = posix::IPCObjectPrefix();
-        DIR* dir = ::opendir(posix::kIPCFolder);
+        const posix::UniqueDir dir(::opendir(posix::kIPCFolder));
         if (!dir) return;
-        while (const dirent* entry = ::readdir(dir)) {
+        while (const dirent* entry = ::readdir(dir.get())) {
             const std::string leaf = entry->d_name;
             if (leaf.compare(0, prefix.size(), prefix) == 0) {
                 ::unlink((std::string(posix::kIPCFolder) + "/" + leaf).c_str());
             }
         }
-        ::closedir(dir);
-    } catch (const GException&) {
+    } catch (const GException& e) {
+        GLog(GLogLevel::kWarning, "platform::RemoveTestNamespaceObjects", GDescribe(e));
     }
 }
 

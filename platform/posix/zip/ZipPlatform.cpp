@@ -12,27 +12,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace Morvale {
+
+using platform::posix::UniqueFd;
+
 namespace {
 
 voidpf ZCALLBACK OpenRegular(voidpf, const void* path, int mode) {
     if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
-    const int fd = ::open(static_cast<const char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    UniqueFd fd(::open(static_cast<const char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd.Get(), F_SETFL, 0) != 0) return nullptr;
+    FILE* file = ::fdopen(fd.Get(), "rb");
+    if (file) fd.Release();  // the FILE has it now
     return file;
-}
-
-void CloseDescriptor(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
 }
 
 // Adds mode bits to what the open file or folder has; never removes any.
@@ -54,72 +51,63 @@ unzFile OpenZipFile(const QString& nativePath) {
 }
 
 struct ZipTargetFolder::State {
-    int root = -1;
-    int folder = -1;  // the folder entered last; the root until then
-    int file = -1;
+    UniqueFd root;
+    UniqueFd entered;  // the folder entered last, when it is not the root
+    UniqueFd file;
     QByteArray leaf;
     QByteArray temp;
+
+    int Folder() const { return entered ? entered.Get() : root.Get(); }
 };
 
-ZipTargetFolder::ZipTargetFolder(const QString& destination) : m_state(new State) {
+ZipTargetFolder::ZipTargetFolder(const QString& destination) : m_state(std::make_unique<State>()) {
     // The destination itself is the caller's choice: a link there is followed.
     if (QDir().mkpath(destination)) {
-        m_state->root = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_state->root.Reset(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
-    m_state->folder = m_state->root;
 }
 
-ZipTargetFolder::~ZipTargetFolder() {
-    AbortFile();
-    if (m_state->folder != m_state->root) CloseDescriptor(m_state->folder);
-    CloseDescriptor(m_state->root);
-    delete m_state;
-}
+ZipTargetFolder::~ZipTargetFolder() { AbortFile(); }
 
-bool ZipTargetFolder::IsOpen() const { return m_state->root >= 0; }
+bool ZipTargetFolder::IsOpen() const { return m_state->root.IsOpen(); }
 
 bool ZipTargetFolder::EnterFolder(const QStringList& components) {
-    if (m_state->folder != m_state->root) CloseDescriptor(m_state->folder);
-    m_state->folder = m_state->root;
-    if (m_state->root < 0) return false;
-    int at = m_state->root;
+    m_state->entered.Reset();
+    if (!m_state->root) return false;
+    UniqueFd at;
     for (const QString& component : components) {
+        const int parent = at ? at.Get() : m_state->root.Get();
         const QByteArray name = QFile::encodeName(component);
-        if (::mkdirat(at, name.constData(), 0777) != 0 && errno != EEXIST) {
-            // Not `at`, a folder above the one asked for, would be the target.
-            if (at != m_state->root) ::close(at);
-            return false;
-        }
+        // On failure nothing is entered: the folder above the one asked for would be the target.
+        if (::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST) return false;
         // O_NOFOLLOW: a link at a folder's place, planted at any time, ends the walk here.
-        const int next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (at != m_state->root) ::close(at);
-        at = next;
-        if (at < 0) break;
+        at.Reset(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!at) return false;
     }
-    if (at < 0) return false;
-    m_state->folder = at;
+    m_state->entered = std::move(at);
     return true;
 }
 
 void ZipTargetFolder::AddFolderMode(uint mode) {
-    if (m_state->folder >= 0) AddMode(m_state->folder, mode);
+    if (m_state->Folder() >= 0) AddMode(m_state->Folder(), mode);
 }
 
 bool ZipTargetFolder::BeginFile(const QString& leaf) {
     AbortFile();
-    if (m_state->folder < 0) return false;
+    const int folder = m_state->Folder();
+    if (folder < 0) return false;
     m_state->leaf = QFile::encodeName(leaf);
     struct stat st;
-    if (::fstatat(m_state->folder, m_state->leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstatat(folder, m_state->leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Short, so that a leaf as long as the system allows still has a temporary name.
         m_state->temp = ".unzip-" + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(attempt) + ".part";
         // A fresh file: nothing that was at any name is opened, let alone written through.
-        m_state->file = ::openat(m_state->folder, m_state->temp.constData(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_state->file >= 0) return true;
+        m_state->file.Reset(::openat(folder, m_state->temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     0666));
+        if (m_state->file) return true;
         if (errno != EEXIST) break;
     }
     m_state->temp.clear();
@@ -128,7 +116,7 @@ bool ZipTargetFolder::BeginFile(const QString& leaf) {
 
 bool ZipTargetFolder::Write(const char* data, qint64 size) {
     while (size > 0) {
-        const ssize_t n = ::write(m_state->file, data, size_t(size));
+        const ssize_t n = ::write(m_state->file.Get(), data, size_t(size));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         data += n;
@@ -138,20 +126,21 @@ bool ZipTargetFolder::Write(const char* data, qint64 size) {
 }
 
 bool ZipTargetFolder::CommitFile(uint mode) {
-    if (m_state->file < 0) return false;
-    bool done = AddMode(m_state->file, mode);
-    done = ::close(m_state->file) == 0 && done;
-    m_state->file = -1;
+    if (!m_state->file) return false;
+    const int folder = m_state->Folder();
+    bool done = AddMode(m_state->file.Get(), mode);
+    // A write's last error can show only when the file is closed.
+    done = m_state->file.Close() == 0 && done;
     // The rename replaces a file, or a link, at the leaf's place; it never opens it.
-    done = done && ::renameat(m_state->folder, m_state->temp.constData(), m_state->folder, m_state->leaf.constData()) == 0;
-    if (!done) ::unlinkat(m_state->folder, m_state->temp.constData(), 0);
+    done = done && ::renameat(folder, m_state->temp.constData(), folder, m_state->leaf.constData()) == 0;
+    if (!done) ::unlinkat(folder, m_state->temp.constData(), 0);
     m_state->temp.clear();
     return done;
 }
 
 void ZipTargetFolder::AbortFile() {
-    if (m_state->file >= 0) CloseDescriptor(m_state->file);
-    if (!m_state->temp.isEmpty()) ::unlinkat(m_state->folder, m_state->temp.constData(), 0);
+    m_state->file.Reset();
+    if (!m_state->temp.isEmpty()) ::unlinkat(m_state->Folder(), m_state->temp.constData(), 0);
     m_state->temp.clear();
 }
 

@@ -110,14 +110,11 @@ struct ZipTargetFolder::State {
     QFile file;
 };
 
-ZipTargetFolder::ZipTargetFolder(const QString& destination) : m_state(new State) {
+ZipTargetFolder::ZipTargetFolder(const QString& destination) : m_state(std::make_unique<State>()) {
     if (QDir().mkpath(destination)) m_state->root = m_state->folder = QDir::cleanPath(QDir(destination).absolutePath());
 }
 
-ZipTargetFolder::~ZipTargetFolder() {
-    AbortFile();
-    delete m_state;
-}
+ZipTargetFolder::~ZipTargetFolder() { AbortFile(); }
 
 bool ZipTargetFolder::IsOpen() const { return !m_state->root.isEmpty(); }
 

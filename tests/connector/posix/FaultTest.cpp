@@ -12,6 +12,7 @@
 #include "connector/JobHandOff.h"
 #include "foundation/GException.h"
 #include "foundation/GIdleTick.h"
+#include "foundation/GLog.h"
 #include "platform/File.h"
 #include "platform/Paths.h"
 
@@ -39,6 +40,7 @@ MRV_TEST_CHILD(Registered) {
         }
     } lines;
     lines.path = out;
+    GSetLogSink(GStderrLogSink("Registered"));
     StartIPCLayer();
     GPPIPCManager::GetInstance()->Subscribe(145, &lines);
     mrvtest::WriteFile(GPathName::FromUtf8(out + ".ready"), "");
