@@ -258,6 +258,48 @@ TEST_F(DialogTest, PageRangeIsHandedOverOnlyWhileRangeIsChecked) {
     }
 }
 
+struct UnfinishedCase {
+    const char* what;
+    const char* typed;
+    bool byReturn;  // OK by the Return key rather than a click
+    const char* finish;
+};
+
+// The host would read "3-" as running to the last page; the dialog asks instead of guessing.
+TEST_F(DialogTest, AnUnfinishedRangeKeepsTheDialogOpenAndSaysSo) {
+    Register({"Pages", "Pages", kAdjustable});
+    const UnfinishedCase cases[] = {
+        {"an open end", "3-", false, "5"},
+        {"a trailing comma", "1,", false, "4"},
+        {"after a whole range, by Return", "1-2,7-", true, "9"},
+    };
+    for (const UnfinishedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        auto* edit = Find<QLineEdit>("pageRangeEdit");
+        auto* status = Find<QLabel>("statusLabel");
+        const std::size_t exports = messages_.shown.size();  // each export here ends in the tool's error
+        Click(Find<QRadioButton>("rangePagesRadio"));
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        if (c.byReturn)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            Click(Ok());
+        EXPECT_TRUE(dialog_->isVisible());
+        EXPECT_NE(dialog_->result(), QDialog::Accepted);
+        EXPECT_EQ(status->text().toStdString(),
+                  "The page range \"" + std::string(c.typed) + "\" is unfinished: end it with a page number.");
+        EXPECT_EQ(messages_.shown.size(), exports);
+
+        QTest::keyClicks(edit, QString::fromLatin1(c.finish));
+        EXPECT_TRUE(status->text().isEmpty());
+        Click(Ok());
+        EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+        ASSERT_NE(action_.GetRequest(), nullptr);
+        EXPECT_EQ(action_.GetRequest()->GetPageRange().ToUtf8(), std::string(c.typed) + c.finish);
+    }
+}
+
 TEST_F(DialogTest, BookExportDisablesThePageControls) {
     Register({"Book", "Book", kAdjustable});
     ExportDialogOptions book = DocumentOptions();
