@@ -48,6 +48,7 @@ std::string GDescribe(const std::exception& e) {
 
 GLogSink GStderrLogSink(std::string program, GLogLevel least) {
     return [program = std::move(program), least](GLogLevel level, const std::string& text) {
-        if (static_cast<int>(level) >= static_cast<int>(least)) std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+        if (static_cast<int>(level) < static_cast<int>(least)) return;
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
     };
 }

@@ -2,6 +2,9 @@
 
 #include <QSet>
 
+#include <memory>
+#include <utility>
+
 #include "foundation/GLog.h"
 
 namespace Morvale {
@@ -40,15 +43,12 @@ void ILogInterface::Log(const QString& function, const QString& message) {
 
 void ILogInterface::InitializeGlobalLogger(ILogInterface* logger) {
     if (logger == g_globalLogger) return;
-    ILogInterface* previous = g_globalLogger;
-    g_globalLogger = logger;
-    delete previous;
+    // Uninstalled before it goes, so that its destructor does not find itself installed.
+    const std::unique_ptr<ILogInterface> previous(std::exchange(g_globalLogger, logger));
 }
 
 void ILogInterface::FinalizeGlobalLogger() {
-    ILogInterface* previous = g_globalLogger;
-    g_globalLogger = nullptr;
-    delete previous;
+    const std::unique_ptr<ILogInterface> previous(std::exchange(g_globalLogger, nullptr));
 }
 
 ILogInterface* ILogInterface::GetGlobalLogger() { return g_globalLogger; }

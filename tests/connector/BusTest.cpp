@@ -9,6 +9,7 @@
 #include "connector/GPPIPCManager.h"
 #include "foundation/GException.h"
 #include "foundation/GIdleTick.h"
+#include "foundation/GLog.h"
 #include "platform/File.h"
 #include "platform/ProcessInfo.h"
 
@@ -292,6 +293,66 @@ TEST_F(Bus, AMessageNotTakenWhenTheSendGivesUpNeverArrives) {
         EXPECT_EQ(Finish(pid), 0);
         EXPECT_EQ(Lines(out), (std::vector<std::string>{std::to_string(platform::CurrentProcessId()) + " 145 next"}));
     }
+}
+
+class Throwing : public GPPIPCReceiver {
+public:
+    void Receive(std::uint32_t, std::uint32_t, const GBuffer&) override { throw GSimpleException(kErrIPCNoData); }
+};
+
+// What the bus recovers from on its own goes to the log sink, with where it happened.
+TEST_F(Bus, FailuresTheBusRecoversFromAreReported) {
+    std::vector<std::pair<GLogLevel, std::string>> reports;
+    const GLogSink previous = GSetLogSink([&](GLogLevel level, const std::string& text) { reports.emplace_back(level, text); });
+    manager_->SetPollSchedule({1, 8, 50});
+    const auto me = static_cast<std::uint32_t>(platform::CurrentProcessId());
+    const std::string out = Out("deaf");
+    const auto deaf = StartListener(out, 0, true);
+    const std::vector<std::uint32_t> registrations = RegistrationsOf(deaf);
+    ASSERT_EQ(registrations.size(), 1u);
+    const struct {
+        const char* what;
+        std::function<void()> cause;
+        GLogLevel level;
+        const char* text;
+    } cases[] = {
+        {"a receiver that throws",
+         [&] {
+             Throwing throwing;
+             manager_->Subscribe(145, &throwing);
+             manager_->Send(me, 145, GBuffer("boom"));
+             SendIdleTick();
+         },
+         GLogLevel::kError, "GPPIPCManager::Dispatch: a receiver failed on message 145"},
+        {"a wait that runs out", [&] { manager_->Send(deaf, 145, GBuffer("late")); }, GLogLevel::kWarning,
+         "GPPIPCManager::Send: message 145 not taken"},
+        {"a full queue",
+         [&] {
+             GPPIPCQueue queue(bustest::OwnNamespace(), deaf, registrations[0]);
+             ASSERT_TRUE(queue.Write(1, 999, GBuffer(std::string(32740, 'f')), false));
+             manager_->Send(deaf, 145, GBuffer("no room"));
+             queue.Drain();
+         },
+         GLogLevel::kWarning, "is full; message 145 not sent"},
+        {"a damaged queue drained",
+         [&] {
+             GPPIPCQueue queue(bustest::OwnNamespace(), 1, 2);
+             GSharedMemoryBase raw(bustest::OwnNamespace(), GPPIPCQueue::GetID(1, 2));
+             raw.WriteUInt32(5);  // another version
+             queue.Drain();
+         },
+         GLogLevel::kWarning, "GPPIPCQueue::Drain: emptied a damaged queue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        c.cause();
+        const bool found = std::any_of(reports.begin(), reports.end(), [&](const auto& r) {
+            return r.first == c.level && r.second.find(c.text) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << (reports.empty() ? "nothing reported" : reports.back().second);
+    }
+    GSetLogSink(previous);
 }
 
 TEST_F(Bus, BroadcastReachesEveryListener) {

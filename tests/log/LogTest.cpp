@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/GLog.h"
 #include "log/ILogInterface.h"
 
 using Morvale::ILogInterface;
@@ -148,6 +149,33 @@ TEST_F(LogTest, LoggersRegisteredDuringDispatchHearTheNextMessage) {
     log_debug("f", "second");
     ASSERT_EQ(Calls().size(), 1u);
     EXPECT_EQ(Calls()[0].message, "second");
+}
+
+// The Qt-free layers' reports reach the loggers: "where" as the function, the level as the
+// severity; a text without a place keeps all of it as the message.
+TEST_F(LogTest, FoundationReportsReachTheLoggers) {
+    RecordingLogger logger(true);
+    ILogInterface::ReceiveFoundationReports();
+    GLog(GLogLevel::kWarning, "GPPIPCManager::Send", "message 145 not taken: withdrawn");
+    GLog(GLogLevel::kError, "JobHandOff::PostJob", "lost");
+    GLog(GLogLevel::kDebug, "", "no place");
+    GSetLogSink({});
+    GLog(GLogLevel::kError, "f", "after the sink went");
+    ASSERT_EQ(Calls().size(), 3u);
+    const struct {
+        int severity;
+        const char* function;
+        const char* message;
+    } expected[] = {
+        {2, "GPPIPCManager::Send", "message 145 not taken: withdrawn"},
+        {3, "JobHandOff::PostJob", "lost"},
+        {-1, "", "no place"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Calls()[i].severity, expected[i].severity) << i;
+        EXPECT_EQ(Calls()[i].function, expected[i].function) << i;
+        EXPECT_EQ(Calls()[i].message, expected[i].message) << i;
+    }
 }
 
 }  // namespace
