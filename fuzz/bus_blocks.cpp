@@ -91,6 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             const bool written = queue.Write(9, 145, payload, true);
             if (written) Check(queue.Contains(145, payload));
+            // A record of one's own is found where it was put, and taken back exactly once,
+            // whatever stands before it.
+            GPPIPCQueue::Placement placed;
+            if (queue.Write(9, 146, payload, false, &placed)) {
+                Check(queue.Holds(placed) && queue.Withdraw(placed));
+                Check(!queue.Holds(placed) && !queue.Withdraw(placed));
+            }
         } catch (const GException& e) {
             Check(e.GetCode() == kErrIPCUnknownVersion);
         }
