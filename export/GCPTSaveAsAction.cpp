@@ -50,9 +50,10 @@ bool GCPTSaveAsAction::Execute() {
     const auto settingsText = [&] {
         return GLngString(GIDCSPMessageKeys::kUnableToRetrievePDFSetting).AddString(connectorName).GetReadableString();
     };
+    GString reason;
     if (!GCPTCoreErrors::Guard(settingsText, error,
-                               [&] { return GCPTConnectorSettings::CanRetrievePDFSettings(connectorName); })) {
-        SetErrorMessage(error.IsEmpty() ? GCPTCoreErrors::StepError(settingsText, GString()) : error);
+                               [&] { return GCPTConnectorSettings::CanRetrievePDFSettings(connectorName, &reason); })) {
+        SetErrorMessage(error.IsEmpty() ? GCPTCoreErrors::StepError(settingsText, reason) : error);
         return false;
     }
     // The steps set their own messages; what the core throws in one is that step's failure.

@@ -20,7 +20,7 @@ GCPTSaveAsTool::~GCPTSaveAsTool() {
     if (action_) action_->Detach(this);
 }
 
-void GCPTSaveAsTool::SelectConnector(const GString& name) { properties_ = GCPTConnectorSettings::BuildProperties(name); }
+void GCPTSaveAsTool::SelectConnector(const GString& name) { properties_ = settings_.BuildProperties(name); }
 
 PluginSettingsView* GCPTSaveAsTool::GetPluginSettingsView() const {
     return properties_ ? &properties_->GetPluginSettingsView() : nullptr;

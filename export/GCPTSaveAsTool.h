@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ExportDialogOptions.h"
+#include "GCPTConnectorSettings.h"
 #include "GCPTSaveAsAction.h"
 
 // Sits between the export dialog and the action for one dialog: builds the job for the
@@ -19,7 +20,8 @@ public:
     void Notify(GSubjectT<int>& subject, const int& code) override;
 
     // Replaces the job by a new one built for the Connector: its record, its settings
-    // archive (job options extracted, plug-in settings read) and its cache number.
+    // archive (job options extracted, plug-in settings read; once per Connector for the
+    // tool's life, which is the dialog's) and its cache number.
     void SelectConnector(const GString& name);
     // The current job, or null before a Connector was chosen.
     GCPTSaveAsProperties* GetProperties() const { return properties_.get(); }
@@ -41,6 +43,7 @@ private:
     void HandOver();
     void ShowError(const GString& text) const;
 
+    GCPTConnectorSettings::DialogSettings settings_;
     std::unique_ptr<GCPTSaveAsProperties> properties_;
     GCPTSaveAsAction* action_;
     ExportDialogOptions* options_;
