@@ -10,15 +10,12 @@
 #include <unistd.h>
 
 #include "foundation/GException.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace platform {
 namespace {
 
-// Closes a descriptor on every path out of a function.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() { if (fd >= 0) ::close(fd); }
-};
+using posix::UniqueFd;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -73,15 +70,14 @@ std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept {
 
 GBuffer ReadWholeFile(const GPathName& path) {
     const std::string native = path.ToUtf8();
-    Descriptor file;
     // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
-    file.fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.fd < 0) {
+    const UniqueFd file(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file) {
         if (errno == ENOENT || errno == ENOTDIR) throw GSimpleException(kErrFileNotFound, native);
         ThrowPlatformError(errno);
     }
     struct stat st;
-    if (::fstat(file.fd, &st) != 0) ThrowPlatformError(errno);
+    if (::fstat(file.Get(), &st) != 0) ThrowPlatformError(errno);
     if (S_ISDIR(st.st_mode)) ThrowPlatformError(EISDIR);
     if (!S_ISREG(st.st_mode)) Refuse("Not a regular file: ", native);
     if (static_cast<std::uint64_t>(st.st_size) > kMaxWholeFileSize) Refuse("File too large: ", native);
@@ -89,7 +85,7 @@ GBuffer ReadWholeFile(const GPathName& path) {
     content.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(file.Get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ThrowPlatformError(errno);
         if (n == 0) break;
@@ -118,18 +114,17 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
     const std::string prefix = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
     std::string temp;
-    Descriptor file;
-    for (int attempt = 0; file.fd < 0; ++attempt) {
+    UniqueFd file;
+    for (int attempt = 0; !file; ++attempt) {
         temp = prefix + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
         // A new file is the user's alone: preference files may hold secrets.
-        file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (file.fd < 0 && (errno != EEXIST || attempt > 100)) ThrowPlatformError(errno);
+        file.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!file && (errno != EEXIST || attempt > 100)) ThrowPlatformError(errno);
     }
-    const bool written = WriteAll(file.fd, content.Bytes().data(), content.Size()) &&
-                         (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) && ::fsync(file.fd) == 0;
+    const bool written = WriteAll(file.Get(), content.Bytes().data(), content.Size()) &&
+                         (!exists || ::fchmod(file.Get(), old.st_mode & 07777) == 0) && ::fsync(file.Get()) == 0;
     const int writeError = errno;
-    const int closed = ::close(file.fd);
-    file.fd = -1;
+    const int closed = file.Close();
     if (!written || closed != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
         const int error = !written ? writeError : errno;
         ::unlink(temp.c_str());
@@ -163,22 +158,22 @@ bool MakeOwnPrivateFolder(const GPathName& path) {
     if (::mkdir(native.c_str(), 0700) == 0) return true;
     if (errno != EEXIST) ThrowPlatformError(errno);
     // Opened without following a link, so that the checks and the change hold for this folder.
-    Descriptor folder{::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-    if (folder.fd < 0) {
+    const UniqueFd folder(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) {
         if (errno == ELOOP || errno == ENOTDIR) return false;
         ThrowPlatformError(errno);
     }
     struct stat st;
-    if (::fstat(folder.fd, &st) != 0) ThrowPlatformError(errno);
+    if (::fstat(folder.Get(), &st) != 0) ThrowPlatformError(errno);
     if (st.st_uid != ::geteuid()) return false;
-    if ((st.st_mode & 077) != 0 && ::fchmod(folder.fd, st.st_mode & 0700) != 0) ThrowPlatformError(errno);
+    if ((st.st_mode & 077) != 0 && ::fchmod(folder.Get(), st.st_mode & 0700) != 0) ThrowPlatformError(errno);
     return true;
 }
 
 bool CreateNewFile(const GPathName& path) {
     // O_EXCL never follows a link: a link planted at the path counts as taken.
-    Descriptor file{::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (file.fd >= 0) return true;
+    const UniqueFd file(::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file) return true;
     if (errno == EEXIST) return false;
     ThrowPlatformError(errno);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/GLog.h"
 #include "platform/File.h"
 #include "platform/System.h"
 
@@ -55,7 +56,8 @@ std::optional<GPathName> GetShellFolder(ShellFolder folder) {
         const GPathName path = GPathName::FromUtf8(config);
         try {
             CreateFolder(path, true);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            GLog(GLogLevel::kWarning, "platform::GetShellFolder", config + " can't be made: " + GDescribe(e));
             return std::nullopt;
         }
         if (!IsDirectory(path)) return std::nullopt;
