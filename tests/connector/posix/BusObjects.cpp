@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "BusTestSupport.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace bustest {
 
@@ -22,14 +23,13 @@ bool ObjectExists(const std::string& name, const GString& nameSpace) {
 
 bool HasQueueObjects(platform::ProcessId pid, const std::vector<std::uint32_t>&) {
     const std::string marker = "P" + std::to_string(pid) + "MQ";
-    DIR* dir = ::opendir("/dev/shm");
+    const platform::posix::UniqueDir dir(::opendir("/dev/shm"));
     bool found = false;
-    while (const dirent* e = dir ? ::readdir(dir) : nullptr) {
+    while (const dirent* e = dir ? ::readdir(dir.get()) : nullptr) {
         const std::string name = e->d_name;
         found = found || (name.find(platform::GetEnvironment("MRV_IPC_NAMESPACE") + ".") == 0 &&
                           name.find(marker) != std::string::npos);
     }
-    if (dir) ::closedir(dir);
     return found;
 }
 

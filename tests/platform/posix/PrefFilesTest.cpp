@@ -17,6 +17,7 @@
 #include "foundation/GFileSystemBase.h"
 #include "platform/File.h"
 #include "platform/System.h"
+#include "platform/posix/UniqueFd.h"
 #include "prefs/GLockFile.h"
 #include "prefs/GPrefFileModule.h"
 #include "prefs/GPrefSharedFileModule.h"
@@ -32,19 +33,17 @@ std::string Document(const char16_t* value) {
 
 // Raw bytes in and out, past every conversion of ours.
 void WriteRaw(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << testing::PrintToString(path);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    ::close(fd);
+    const platform::posix::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    ASSERT_TRUE(fd) << testing::PrintToString(path);
+    ASSERT_EQ(::write(fd.Get(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
 }
 
 std::string ReadRaw(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return "<missing>";
+    const platform::posix::UniqueFd fd(::open(path.c_str(), O_RDONLY));
+    if (!fd) return "<missing>";
     std::string bytes;
     char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, size_t(n));
-    ::close(fd);
+    for (ssize_t n; (n = ::read(fd.Get(), chunk, sizeof chunk)) > 0;) bytes.append(chunk, size_t(n));
     return bytes;
 }
 
