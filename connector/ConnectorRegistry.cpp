@@ -84,7 +84,8 @@ std::optional<GString> FirstComponentBelow(const GPathName& path, const GPathNam
         if (relative.empty() || relative.front() == up) return std::nullopt;
         return relative.front();
     } catch (const GException& e) {
-        GLog(GLogLevel::kDebug, "ConnectorRegistry", path.ToUtf8() + " is not below " + folder.ToUtf8() + ": " + GDescribe(e));
+        GLog(GLogLevel::kDebug, "ConnectorRegistry",
+             path.ToUtf8() + " is not below " + folder.ToUtf8() + ": " + GDescribe(e));
         return std::nullopt;
     }
 }

@@ -133,7 +133,8 @@ GPPIPCManager::Location GPPIPCManager::Locate(std::uint32_t process) {
             if (!registrations.empty()) return {true, session, false, registrations};
         } catch (const GException& e) {
             // Another session's registry that can't be read is no answer.
-            GLog(GLogLevel::kDebug, "GPPIPCManager::Locate", "registry of session " + std::to_string(session) + ": " + GDescribe(e));
+            GLog(GLogLevel::kDebug, "GPPIPCManager::Locate",
+                 "registry of session " + std::to_string(session) + ": " + GDescribe(e));
         }
     }
     if (globalRegistry_) {
@@ -151,7 +152,8 @@ bool GPPIPCManager::QueuesOpen(GPPIPCRegistry& registry, const std::vector<std::
         try {
             GPPIPCQueue(registry.GetNamespace(), process, *it, false);
         } catch (const GException& e) {
-            GLog(GLogLevel::kDebug, "GPPIPCManager::GetProcessState", "unreachable " + Where(process, *it) + ": " + GDescribe(e));
+            GLog(GLogLevel::kDebug, "GPPIPCManager::GetProcessState",
+                 "unreachable " + Where(process, *it) + ": " + GDescribe(e));
             return false;
         }
     }
@@ -239,8 +241,8 @@ GPPIPCManager::PostResult GPPIPCManager::Deliver(const Post& m) {
     try {
         taken = WaitTaken(queue, placed);
     } catch (const GException& e) {
-        GLog(GLogLevel::kWarning, "GPPIPCManager::Send", "lost sight of the message to " +
-                                                            Where(m.process, m.registration) + ": " + GDescribe(e));
+        GLog(GLogLevel::kWarning, "GPPIPCManager::Send",
+             "lost sight of the message to " + Where(m.process, m.registration) + ": " + GDescribe(e));
     }
     if (taken) return PostResult::kTaken;
     // The wait ran out: take the message back, unless a reader took it meanwhile.
@@ -273,7 +275,7 @@ bool GPPIPCManager::Send(std::uint32_t process, std::uint32_t message, const GBu
                      "the queue of " + Where(process, registration) + " is full; message " + std::to_string(message) +
                          " not sent");
             }
-            // The process has it once one of its queues gave it up: a retry would bring it twice.
+            // One queue that gave it up is enough: the process has it, and a retry would bring it twice.
             taken = taken || result == PostResult::kTaken;
         } catch (const GException& e) {
             GLog(GLogLevel::kWarning, "GPPIPCManager::Send", Where(process, registration) + ": " + GDescribe(e));

@@ -91,7 +91,9 @@ TEST(BusFormat, ARecordStandsOnlyWhereTheWalkOverTheRecordsFindsIt) {
     const std::string other = MakeRecord(6, 145, GBuffer("other"));
     // Another record whose payload holds the bytes of mine, so that they lie at offset 8 + 20.
     const std::string carrier = MakeRecord(6, 145, GBuffer(mine));
-    auto data = [](const std::string& records) { return LE({1, 8 + static_cast<std::uint32_t>(records.size())}) + records; };
+    auto data = [](const std::string& records) {
+        return LE({1, 8 + static_cast<std::uint32_t>(records.size())}) + records;
+    };
     std::string withdrawn = mine;
     withdrawn[0] = '\0';
     const struct {

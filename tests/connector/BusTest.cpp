@@ -303,7 +303,8 @@ public:
 // What the bus recovers from on its own goes to the log sink, with where it happened.
 TEST_F(Bus, FailuresTheBusRecoversFromAreReported) {
     std::vector<std::pair<GLogLevel, std::string>> reports;
-    const GLogSink previous = GSetLogSink([&](GLogLevel level, const std::string& text) { reports.emplace_back(level, text); });
+    const GLogSink previous =
+        GSetLogSink([&](GLogLevel level, const std::string& text) { reports.emplace_back(level, text); });
     manager_->SetPollSchedule({1, 8, 50});
     const auto me = static_cast<std::uint32_t>(platform::CurrentProcessId());
     const std::string out = Out("deaf");

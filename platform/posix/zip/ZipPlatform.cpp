@@ -105,8 +105,8 @@ bool ZipTargetFolder::BeginFile(const QString& leaf) {
         // Short, so that a leaf as long as the system allows still has a temporary name.
         m_state->temp = ".unzip-" + QByteArray::number(qint64(::getpid())) + "-" + QByteArray::number(attempt) + ".part";
         // A fresh file: nothing that was at any name is opened, let alone written through.
-        m_state->file.Reset(::openat(folder, m_state->temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                     0666));
+        m_state->file.Reset(
+            ::openat(folder, m_state->temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (m_state->file) return true;
         if (errno != EEXIST) break;
     }
