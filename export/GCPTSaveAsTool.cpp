@@ -20,7 +20,11 @@ GCPTSaveAsTool::~GCPTSaveAsTool() {
     if (action_) action_->Detach(this);
 }
 
-void GCPTSaveAsTool::SelectConnector(const GString& name) { properties_ = settings_.BuildProperties(name); }
+void GCPTSaveAsTool::SelectConnector(const GString& name) {
+    // The job names the Connector even when its settings can't be read, so that OK says why.
+    properties_ = std::make_unique<GCPTSaveAsProperties>(name);
+    properties_ = settings_.BuildProperties(name);
+}
 
 PluginSettingsView* GCPTSaveAsTool::GetPluginSettingsView() const {
     return properties_ ? &properties_->GetPluginSettingsView() : nullptr;

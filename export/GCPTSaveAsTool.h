@@ -21,7 +21,8 @@ public:
 
     // Replaces the job by a new one built for the Connector: its record, its settings
     // archive (job options extracted, plug-in settings read; once per Connector for the
-    // tool's life, which is the dialog's) and its cache number.
+    // tool's life, which is the dialog's) and its cache number. Throws what reading the
+    // settings throws; the job then names the Connector and nothing else.
     void SelectConnector(const GString& name);
     // The current job, or null before a Connector was chosen.
     GCPTSaveAsProperties* GetProperties() const { return properties_.get(); }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
@@ -190,6 +191,12 @@ void CommandLine::RunNext() {
         return;
     }
     const Step& step = steps_[next_];
+    // A message box that a dialog shows on its way up is answered by the alert watcher; the
+    // options after it are for the dialog, whose own loop runs only once the box has gone.
+    if (depth_ > 0 && step.option->actsOnDialog && qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        QTimer::singleShot(10, this, &CommandLine::RunNext);
+        return;
+    }
     if (depth_ > 0 && !step.option->actsOnDialog) {
         waiting_ = true;  // runs once the dialog has closed
         return;

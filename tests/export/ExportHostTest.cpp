@@ -342,6 +342,7 @@ TEST_F(HostExport, EveryBookFailureShowsItsKey) {
         {{"process:0x2507"}, "Unable to apply PDF Export preferences"},
         {{"process:0x1001B"}, "PDF Export command not found"},
         {{"class:0x1001B"}, ""},
+        {{"iface:0xAF04", "class:0x1001B"}, "Can't retrieve all fonts used in the document."},
         {{"open", "class:0x1001B"}, "Unable to open document."},
         {{"iface:0xE02", "class:0x1001B"}, "Invalid document."},
         {{"class:0x13A10"}, "Create Package command not found"},
@@ -454,6 +455,22 @@ TEST_F(HostExport, ConnectorNamesStayInsideTheExportFolder) {
         EXPECT_TRUE(Contains(journal.back(), "\"connector\":\"" + name + "\"")) << "the job names the real Connector";
     }
     EXPECT_FALSE(platform::FileExists(user.Parent().Parent().Child("x")));
+}
+
+TEST_F(HostExport, AnUntrustedUserFolderIsNamedAndNothingIsWritten) {
+    AddConnector("Proof", false);
+    Open(MakeDocument("Letter", 1));
+    GPathName user;
+    ASSERT_TRUE(GCPTExportPaths::GetUserFolder(user));
+    ASSERT_TRUE(platform::RemoveFile(user));
+    const GPathName elsewhere = mrvtest::TestFolder().Child("elsewhere");
+    platform::CreateFolder(elsewhere);
+    platform::CreateSymbolicLink(elsewhere, user);
+    Export(Document(), "Proof");
+    EXPECT_EQ(messages_.errors, std::vector<std::string>{Error("The export folder " + user.ToUtf8() +
+                                                               " can't be used: it belongs to another user, is a link "
+                                                               "or others can write to it.")});
+    EXPECT_EQ(Tree(elsewhere), std::vector<std::string>{});
 }
 
 TEST_F(HostExport, PluginSettingsOnlyTurnJobOptionsOn) {

@@ -3,6 +3,7 @@
 // read with poppler's tools.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "connector/GPPIPCManager.h"
 #include "platform/File.h"
 #include "platform/Process.h"
+#include "platform/System.h"
 #include "prefs/GPrefTextFormat.h"
 
 namespace {
@@ -30,11 +32,13 @@ protected:
     void Register(const std::string& name, const std::string& pdfSettings,
                   const std::vector<std::pair<std::string, std::string>>& settings) {
         const GPathName folder = mrvtest::TestFolder();
-        const GPathName jobOptions = folder.Child(GString::FromUtf8(name + ".joboptions"));
+        static int registered = 0;
+        const std::string file = "connector" + std::to_string(++registered);  // a name may be too long for a file
+        const GPathName jobOptions = folder.Child(GString::FromUtf8(file + ".joboptions"));
         mrvtest::WriteFile(jobOptions, "<< /ColorConversionStrategy /LeaveColorUnchanged >>\n");
         GPrefDictionary document;
         for (const auto& [key, value] : settings) document["PluginSettings"][key] = GString::FromUtf8(value);
-        const GPathName prefs = folder.Child(GString::FromUtf8(name + ".prefs"));
+        const GPathName prefs = folder.Child(GString::FromUtf8(file + ".prefs"));
         mrvtest::WriteFile(prefs, GPrefTextFormat::WriteDocument(document, *GEncoding::UTF16()).Bytes());
         const mrvtest::ToolResult r =
             mrvtest::RunTool(MRV_COMPANION, {"connector", "add", name, "--pdf-settings", pdfSettings, "--joboptions",
@@ -119,6 +123,89 @@ TEST_F(HostDriveTest, AltRemoveTakesTheConnectorOffTheListInTheRegistryFile) {
     EXPECT_TRUE(record.IsPlugin);
     // The dialog stayed open after the removal: its picture was taken before Cancel.
     EXPECT_TRUE(platform::FileExists(GPathName::FromUtf8(shot)));
+}
+
+// Every PDF of a name below a folder.
+std::vector<std::string> PdfsBelow(const GPathName& folder, const std::string& name) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder.ToUtf8(), error))
+        if (e.path().filename() == name) found.push_back(e.path().string());
+    return found;
+}
+
+GPathName UserExportFolder() { return GPathName::FromUtf8(platform::GetEnvironment("TMPDIR")).Child(platform::LogonName()); }
+
+// What the export layers throw ends as one message under the export's title, and the host goes
+// on with the options after it instead of dying with every open document.
+TEST_F(HostDriveTest, TheHostOutlivesWhatTheExportThrows) {
+    Register("Proof Connector", "High Quality Print", kAdjustable);
+    const GPathName file = mrvtest::TestFolder().Child("a file");
+    mrvtest::WriteFile(file, "not a folder");
+    struct Case {
+        const char* what;
+        std::string temp;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a temporary folder that is missing", mrvtest::TestFolder().Child("missing").ToUtf8(), "No such file or directory"},
+        {"a temporary folder that is a file", file.ToUtf8(), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mrvtest::ToolResult r = mrvtest::RunTool(
+            MRV_LAYOUT_HOST,
+            {"--headless", "--plugins", MRV_PLUGINS_DIR, "--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu",
+             "File/Export to Connector...", "--accept", "--check-references", "--quit"},
+            {{"TMPDIR", c.temp}});
+        EXPECT_TRUE(r.code == 0 || r.code == 1) << "exit " << r.code << "\n" << r.err;
+        EXPECT_NE(r.err.find("alert\tExport to Connector error\tUnable to retrieve PDF setting: Proof Connector"),
+                  std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("alert\tExport to Connector error\tPlug-in Error: Unable to create the export folder"),
+                  std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("reference leak"), std::string::npos) << r.err;
+    }
+}
+
+// A Connector's name of 100 CJK characters is 300 bytes, over a file name's 255.
+TEST_F(HostDriveTest, AConnectorWithALongNameInWideCharactersGetsItsPdf) {
+    std::string wide;
+    for (int i = 0; i < 100; ++i) wide += "\xE4\xB8\xAD";
+    Register(wide, "Wide", kAdjustable);
+    Serve();
+    const mrvtest::ToolResult r = Host({"--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu", "File/Export to Connector...",
+                                        "--accept", "--check-references", "--quit"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("alert\t"), std::string::npos) << r.err;
+    EXPECT_EQ(PdfsBelow(UserExportFolder(), "Brochure.pdf").size(), 1u);
+}
+
+// Hosts exporting documents of one name to one Connector at once each deliver their own PDF.
+TEST_F(HostDriveTest, ParallelExportsOfOneNameNeverOverwriteEachOther) {
+    Register("Proof Connector", "High Quality Print", kAdjustable);
+    Serve();
+    constexpr int kHosts = 6;
+    std::vector<platform::ProcessId> hosts;
+    for (int i = 0; i < kHosts; ++i) {
+        const std::string n = std::to_string(i);
+        const platform::ProcessRedirects io{mrvtest::TestFolder().Child("host" + n + ".in"),
+                                            mrvtest::TestFolder().Child("host" + n + ".out"),
+                                            mrvtest::TestFolder().Child("host" + n + ".err")};
+        mrvtest::WriteFile(io.input, "");
+        hosts.push_back(platform::StartProcess(
+            GPathName::FromUtf8(MRV_LAYOUT_HOST),
+            {"--headless", "--plugins", MRV_PLUGINS_DIR, "--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu",
+             "File/Export to Connector...", "--range", std::to_string(i % 2 + 1), "--accept", "--quit"},
+            {}, io));
+    }
+    for (int i = 0; i < kHosts; ++i) {
+        EXPECT_EQ(mrvtest::WaitChild(hosts[i]), 0) << mrvtest::ReadFile(mrvtest::TestFolder().Child("host" + std::to_string(i) + ".err"));
+    }
+    EXPECT_EQ(PdfsBelow(UserExportFolder(), "Brochure.pdf").size(), std::size_t(kHosts));
+    const GPathName received = mrvtest::TestFolder().Child("Connector Output").Child("Proof Connector");
+    EXPECT_TRUE(mrvtest::WaitUntil([&] { return PdfsBelow(received, "Brochure.pdf").size() == std::size_t(kHosts); }))
+        << PdfsBelow(received, "Brochure.pdf").size() << " delivered";
 }
 
 struct RefusedCase {
