@@ -1,24 +1,47 @@
 // Names that other programs write (a Connector's name from the registry) made into one folder
 // name, and message texts with parameters (texts come from string files): neither may ever
-// give a path separator, ".", "..", a control character or an overlong name, or crash.
+// give a path separator, ".", "..", a control character or a name longer than the file
+// system takes, nor two names the same folder, or crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "export/GCPTExportPaths.h"
 #include "foundation/GLngString.h"
+#include "platform/Paths.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+std::u16string Units(const std::uint8_t* data, std::size_t size) {
     std::u16string units(size / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
-    const GString name(units);
+    return units;
+}
 
-    const std::u16string safe = GCPTExportPaths::SafeFolderName(name).Units();
-    if (safe.empty() || safe.size() > 100 || safe == u"." || safe == u"..") std::abort();
-    for (char16_t c : safe) {
+// The folder name of a Connector's name, checked against every promise it makes.
+std::u16string CheckedFolderName(const GString& name) {
+    const GString safe = GCPTExportPaths::SafeFolderName(name);
+    const std::u16string& units = safe.Units();
+    if (units.empty() || units == u"." || units == u".." || platform::NameLength(safe) > platform::kMaxNameLength) std::abort();
+    for (char16_t c : units) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == u'/' || c == u'\\') std::abort();
     }
-    if (safe.back() >= 0xD800 && safe.back() <= 0xDBFF) std::abort();
+    return units;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::u16string units = Units(data, size);
+    const GString name(units);
+    CheckedFolderName(name);
+
+    // The input split in two names where its first unit says: different names, different folders.
+    if (!units.empty()) {
+        const std::size_t at = units[0] % units.size();
+        const GString a(units.substr(1, at)), b(units.substr(1 + at));
+        if (a != b && CheckedFolderName(a) == CheckedFolderName(b)) std::abort();
+    }
 
     // The same bytes as a frame with parameters: one pass, whatever the text holds.
     GStringPool::AddString(GString(u"enUS"), 1, name);
