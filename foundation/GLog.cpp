@@ -1,6 +1,5 @@
 #include "foundation/GLog.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "foundation/GException.h"
@@ -44,11 +43,4 @@ std::string GDescribe(const std::exception& e) {
         return std::string(e.what()) + " (code " + std::to_string(g->GetCode()) + ")";
     }
     return e.what();
-}
-
-GLogSink GStderrLogSink(std::string program, GLogLevel least) {
-    return [program = std::move(program), least](GLogLevel level, const std::string& text) {
-        if (static_cast<int>(level) < static_cast<int>(least)) return;
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
-    };
 }

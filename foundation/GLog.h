@@ -28,6 +28,3 @@ void GLog(GLogLevel level, const char* where, const std::string& what) noexcept;
 // "what (code N)" for an exception of the GException family, what() for any other: how a
 // report names what a catch swallowed.
 std::string GDescribe(const std::exception& e);
-
-// A sink for tools: each report from level `least` up as one line on stderr, "<program>: <text>".
-GLogSink GStderrLogSink(std::string program, GLogLevel least = GLogLevel::kWarning);

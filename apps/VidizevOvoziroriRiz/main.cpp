@@ -10,10 +10,10 @@
 #include "CompanionService.h"
 #include "ConnectorCommands.h"
 #include "IdleLoop.h"
+#include "StderrLog.h"
 #include "connector/GPPIPCManager.h"
 #include "connector/JobHandOff.h"
 #include "foundation/GException.h"
-#include "foundation/GLog.h"
 #include "platform/File.h"
 #include "platform/System.h"
 #include "platform/Paths.h"
@@ -51,7 +51,7 @@ int Serve(const std::vector<std::string>& args) {
     platform::CreateFolder(journal.Parent(), true);
     // What the bus recovers from goes with the service's own lines; `send` keeps to the one
     // line a user is meant to read.
-    GSetLogSink(GStderrLogSink("VidizevOvoziroriRiz"));
+    LogToStderr("VidizevOvoziroriRiz");
     BusSession bus;
     CompanionService service(journal);
     GPPIPCManager& manager = *GPPIPCManager::GetInstance();

@@ -17,9 +17,9 @@
 
 #include "IdleLoop.h"
 #include "Json.h"
+#include "StderrLog.h"
 #include "connector/GPPIPCManager.h"
 #include "foundation/GException.h"
-#include "foundation/GLog.h"
 #include "foundation/GIdleTick.h"
 #include "platform/ProcessInfo.h"
 #include "platform/System.h"
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         Usage();
         return kExitError;
     }
-    GSetLogSink(GStderrLogSink("mrvbus"));
+    LogToStderr("mrvbus");
     int code = kExitError;
     try {
         StartIPCLayer();

@@ -1,6 +1,7 @@
 // Faults that a POSIX system lets a peer or the system cause: blocks cut short or replaced
 // under their users, system calls that fail, a user the user database does not know.
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -40,7 +41,7 @@ MRV_TEST_CHILD(Registered) {
         }
     } lines;
     lines.path = out;
-    GSetLogSink(GStderrLogSink("Registered"));
+    GSetLogSink([](GLogLevel, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     StartIPCLayer();
     GPPIPCManager::GetInstance()->Subscribe(145, &lines);
     mrvtest::WriteFile(GPathName::FromUtf8(out + ".ready"), "");
