@@ -1,10 +1,11 @@
 // Any bytes as a preference file, read with detection and with each given encoding. What was
 // read is written and read back twice, and must keep what the format promises:
 // - a second round changes nothing;
-// - a group name or key without line ends and with bytes 7 to 127 only survives the first
-//   round, and so does its value when that has no line end.
-// The format is lossy elsewhere by its definition: a line end in a name or value comes back
-// as CR LF and any other byte of a name as "@", so two names that differ only there become one.
+// - every group with entries comes back under its written name, and every key under its
+//   written name in it, with its value when that has no line end.
+// The format is lossy by its definition: a line end in a name or value comes back as CR LF
+// and a byte of a name outside 7 to 127 as "@". Two names that differ only there are written
+// as one, with the entries of both; of two keys that become one, one value stays.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -14,13 +15,6 @@
 namespace {
 
 bool HasLineEnd(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
-
-bool IsClean(const GBuffer& name) {
-    for (const std::uint8_t b : name.Bytes()) {
-        if (b < 7 || b > 127 || b == '\r' || b == '\n') return false;
-    }
-    return true;
-}
 
 // The name that a write and a read make of `name`: bytes outside 7..127 become "@", and each
 // line end (CR LF, LF CR, or a lone CR or LF) becomes CR LF.
@@ -64,16 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         for (const auto& [group, entries] : doc) {
             // Groups without entries are not written at all.
-            if (entries.empty() || !IsClean(group)) continue;
-            const auto found = once.find(group);
+            if (entries.empty()) continue;
+            const auto found = once.find(Image(group));
             if (found == once.end()) std::abort();
-            // Another group that becomes this one replaces its entries; then there is no more to check.
-            if (Sources(doc, group) != 1) continue;
             for (const auto& [key, value] : entries) {
-                if (!IsClean(key) || Sources(entries, key) != 1) continue;
-                const auto kept = found->second.find(key);
+                const auto kept = found->second.find(Image(key));
                 if (kept == found->second.end()) std::abort();
-                if (!HasLineEnd(value.Units()) && kept->second != value) std::abort();
+                // The value is this key's unless another key of the merged groups became the same.
+                int sources = 0;
+                for (const auto& [other, otherEntries] : doc) {
+                    if (Image(other) == found->first) sources += Sources(otherEntries, kept->first);
+                }
+                if (sources == 1 && !HasLineEnd(value.Units()) && kept->second != value) std::abort();
             }
         }
     }

@@ -1,5 +1,9 @@
 #include "GPrefTextFormat.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace GPrefTextFormat {
 namespace {
 
@@ -121,14 +125,35 @@ bool ReadDocument(TextReader& reader, GPrefDictionary& document) {
     }
 }
 
-void AppendEntries(std::u16string& out, const GDict& dict) {
-    for (const auto& [key, value] : dict) {
-        AppendQuoted(out, BytesToAsciiText(key).Units());
-        out += u' ';
-        AppendQuoted(out, value.Units());
-        out += kLineEnd;
+// One group as it is written: its quoted name and its entries as quoted key and value.
+// Names that differ only where the format can't tell them apart (a byte outside 7..127, the
+// form of a line end) are written once: written twice, a reader would keep only the last
+// group or entry of that name. So their entries are merged, the later of a key winning.
+struct WrittenGroup {
+    std::u16string name;
+    std::vector<std::pair<std::u16string, const GString*>> entries;
+    std::map<std::u16string, std::size_t> byKey;
+
+    void Add(const GDict& dict) {
+        for (const auto& [key, value] : dict) {
+            std::u16string quoted;
+            AppendQuoted(quoted, BytesToAsciiText(key).Units());
+            const auto [at, fresh] = byKey.emplace(quoted, entries.size());
+            if (fresh)
+                entries.emplace_back(std::move(quoted), &value);
+            else
+                entries[at->second].second = &value;
+        }
     }
-}
+    void AppendEntries(std::u16string& out) const {
+        for (const auto& [key, value] : entries) {
+            out += key;
+            out += u' ';
+            AppendQuoted(out, value->Units());
+            out += kLineEnd;
+        }
+    }
+};
 
 // A value's UTF-16 bytes read back as the text stream reads a UTF-16 file, so that a
 // leading byte order mark, in either order, is honoured as it would be there.
@@ -179,17 +204,26 @@ void AppendQuoted(std::u16string& out, std::u16string_view text) {
 }
 
 GString WriteDocumentText(const GPrefDictionary& document) {
+    std::vector<WrittenGroup> groups;
+    std::map<std::u16string, std::size_t> byName;
+    for (const auto& [name, dict] : document) {
+        if (dict.empty()) continue;
+        std::u16string quoted;
+        AppendQuoted(quoted, BytesToAsciiText(name).Units());
+        const auto [at, fresh] = byName.emplace(quoted, groups.size());
+        if (fresh) groups.push_back({std::move(quoted), {}, {}});
+        groups[at->second].Add(dict);
+    }
     std::u16string out;
     out += kBeginPrefs;
     out += kLineEnd;
-    for (const auto& [name, dict] : document) {
-        if (dict.empty()) continue;
+    for (const WrittenGroup& group : groups) {
         out += kLineEnd;
-        AppendQuoted(out, BytesToAsciiText(name).Units());
+        out += group.name;
         out += kLineEnd;
         out += kBeginDict;
         out += kLineEnd;
-        AppendEntries(out, dict);
+        group.AppendEntries(out);
         out += kEndDict;
         out += kLineEnd;
     }
@@ -214,10 +248,12 @@ bool ReadDocumentText(std::u16string_view text, GPrefDictionary& document) {
 }
 
 GString DictBlockToText(const GDict& dict) {
+    WrittenGroup block;
+    block.Add(dict);
     std::u16string out;
     out += kBeginDict;
     out += kLineEnd;
-    AppendEntries(out, dict);
+    block.AppendEntries(out);
     out += kEndDict;
     out += kLineEnd;
     return GString(std::move(out));

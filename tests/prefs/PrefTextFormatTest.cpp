@@ -198,3 +198,31 @@ TEST(PrefTextFormat, TableBlockKeepsOrderAndWhatWasRead) {
     TextToTableBlock(GString(u"#BEGINDICT\r\n"), back);
     EXPECT_TRUE(back.empty());
 }
+
+// Names the format can't tell apart are written once: written twice, the reader would keep
+// only the last group, and the entries of the other would be lost without a word.
+TEST(PrefTextFormat, GroupsAndKeysThatWriteAlikeAreWrittenOnceWithAllEntries) {
+    struct Case {
+        const char* what;
+        GPrefDictionary document;
+        GPrefDictionary read;
+    };
+    const Case cases[] = {
+        {"group names differing in bytes above 127",
+         {{GBuffer("Caf\xC3\xA9"), {{"a", GString(u"1")}}}, {GBuffer("Caf\xC3\xA8"), {{"b", GString(u"2")}}}},
+         {{GBuffer("Caf@@"), {{"a", GString(u"1")}, {"b", GString(u"2")}}}}},
+        {"group names differing in the form of a line end",
+         {{GBuffer("x\ny"), {{"a", GString(u"1")}}}, {GBuffer("x\r\ny"), {{"b", GString(u"2")}}}},
+         {{GBuffer("x\r\ny"), {{"a", GString(u"1")}, {"b", GString(u"2")}}}}},
+        {"keys of one group: the later value stays",
+         {{GBuffer("g"), {{GBuffer("k\xC3"), GString(u"1")}, {GBuffer("k\xC4"), GString(u"2")}, {"m", GString(u"3")}}}},
+         {{GBuffer("g"), {{"k@", GString(u"2")}, {"m", GString(u"3")}}}}},
+    };
+    for (const Case& c : cases) {
+        GPrefDictionary read;
+        ReadDocument(WriteDocument(c.document, *GEncoding::UTF16()).View(), nullptr, read);
+        EXPECT_EQ(read, c.read) << c.what;
+        const std::u16string text = WriteDocumentText(c.document).Units();
+        EXPECT_EQ(text.find(u"#BEGINDICT"), text.rfind(u"#BEGINDICT")) << c.what << ": one group written";
+    }
+}
