@@ -1,6 +1,8 @@
 // Any bytes as a zip archive: the walk, the name decoding and the extra-field parser must
-// neither crash nor hang, and extraction must write nothing outside its destination.
+// neither crash nor hang, and extraction must write nothing outside its destination and no
+// more than the reader's bound.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -61,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& name : left) {
         if (name != QLatin1String("input.zip") && name != QLatin1String("dest")) abort();  // written outside
     }
+    quint64 written = 0;
+    for (QDirIterator it(dest, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+        it.next();
+        written += quint64(it.fileInfo().size());
+    }
+    if (written > Morvale::ZipArchive::kMaxExtractedSize) abort();
     QDir(dest).removeRecursively();
     return 0;
 }
