@@ -21,6 +21,7 @@
 #include "foundation/GUserMessage.h"
 #include "host/Host.h"
 #include "host/model/Document.h"
+#include "host/sdk/Objects.h"
 #include "host/sdk/Runtime.h"
 #include "hostsdk/HostOperations.h"
 #include "hostsdk/PDFExport.h"
@@ -367,6 +368,20 @@ TEST_F(HostExport, EveryBookFailureShowsItsKey) {
     const std::vector<std::string> journal = WaitJournal(2);
     ASSERT_EQ(journal.size(), 2u) << "the failures before handed nothing over";
     EXPECT_TRUE(Contains(journal[1], "Guide Folder")) << journal[1];
+}
+
+// The book export takes its chapters from the open book, so a book whose save fails still
+// exports what the user sees: no message.
+TEST_F(HostExport, AFailedBookSaveChangesNothingTheExportWrites) {
+    AddConnector("Proof", false);
+    Serve();
+    Open(MakeBook("Guide", 3));
+    host_->GetRuntime().Books().back()->Model().SetModified(true);
+    Fault("save-book");
+    Export(Book(), "Proof");
+    EXPECT_EQ(messages_.errors, std::vector<std::string>{});
+    EXPECT_EQ(PdfPages(Book().GetPDFPath()), 6);
+    EXPECT_TRUE(host_->GetRuntime().Books().back()->Model().IsModified()) << "the save did fail";
 }
 
 TEST_F(HostExport, BookFontsAreNamedByChapter) {

@@ -208,6 +208,83 @@ TEST_F(HostDriveTest, ParallelExportsOfOneNameNeverOverwriteEachOther) {
         << PdfsBelow(received, "Brochure.pdf").size() << " delivered";
 }
 
+// Every row of the README's fault table, with the occasion it states, through the menu as a
+// script would reach it: the alert the user sees, or none.
+TEST_F(HostDriveTest, EveryFaultReachesWhatTheReadmeSaysAtTheOccasionItStates) {
+    const std::vector<std::pair<std::string, std::string>> withPackage = {{"UserSettings", "true"},
+                                                                          {"IncludeFilePackage", "true"}};
+    Register("Proof Connector", "Proof", withPackage);
+    Serve();
+    struct Case {
+        std::vector<std::string> faults;
+        bool book;
+        const char* reaches;  // the alert's text after "Plug-in Error: ", or null for none
+        std::vector<std::string> more;
+    };
+    const Case cases[] = {
+        {{"class:0x2505"}, false, "PDF Export command not found", {}},
+        {{"iface:0x2507"}, false, "Unable to retrieve PDF Export preferences", {}},
+        {{"read-joboptions"}, false, "Unable to read job options.", {}},
+        {{"iface:0xE03"}, false, "Unable to retrieve system file data", {}},
+        {{"iface:0x1D03E@3"}, false, "No current document", {}},
+        {{"iface:0x1D03E@4"}, false, "No current document", {}},
+        {{"iface:0x52C"}, false, "Pages", {}},
+        {{"page-range"}, false, "Pages", {"--range", "1"}},
+        {{"iface:0xAF04"}, false, nullptr, {}},
+        {{"process:0x2505"}, false, "Unable to execute PDF Export command", {}},
+        {{"class:0x13A09"}, false, "Create Package command not found", {}},
+        {{"package"}, false, "Unable to execute Create Package command", {}},
+        {{"class:0x13A0B"}, false, "Create Package Report command not found", {}},
+        {{"report"}, false, "Unable to execute Create Package Report command", {}},
+        {{"active-book@3"}, true, "Book is either empty or invalid.", {}},
+        {{"active-book@4"}, true, "No current book.", {}},
+        {{"active-book@5"}, true, "Book is either empty or invalid.", {}},
+        {{"class:0x2507"}, true, "Unable to retrieve PDF Export preferences", {}},
+        {{"read-joboptions"}, true, "Unable to read job options.", {}},
+        {{"process:0x2507"}, true, "Unable to apply PDF Export preferences", {}},
+        {{"process:0x1001B"}, true, "PDF Export command not found", {}},
+        {{"class:0x1001B"}, true, "\n", {}},
+        {{"iface:0x10012"}, true, "\n", {}},
+        {{"open", "class:0x1001B"}, true, "Unable to open document.", {}},
+        {{"iface:0xE02", "class:0x1001B"}, true, "Invalid document.", {}},
+        {{"iface:0xAF04", "class:0x1001B"}, true, "Can't retrieve all fonts used in the document.", {}},
+        {{"open"}, true, nullptr, {}},
+        {{"class:0x13A10"}, true, "Create Package command not found", {}},
+        {{"package"}, true, "Unable to execute Create Package command", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = (c.book ? "book " : "document ") + c.faults.front();
+        SCOPED_TRACE(what);
+        std::vector<std::string> args;
+        for (const std::string& f : c.faults) args.insert(args.end(), {"--fail", f});
+        args.insert(args.end(), {"--open", c.book ? MRV_SAMPLES_DIR "/Travels.lhb" : MRV_SAMPLES_DIR "/Brochure.lhd", "--menu",
+                                 c.book ? "Book/Export to Connector..." : "File/Export to Connector..."});
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        args.insert(args.end(), {"--accept", "--quit"});
+        const mrvtest::ToolResult r = Host(args);
+        EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code << "\n" << r.err;
+        const std::size_t alert = r.err.find("alert\t");
+        if (!c.reaches) {
+            EXPECT_EQ(alert, std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.err.substr(alert == std::string::npos ? 0 : alert).rfind(
+                      std::string("alert\tExport to Connector error\tPlug-in Error: ") + (c.reaches[0] == '\n' ? "" : c.reaches), 0),
+                  0u)
+            << r.err;
+        if (c.reaches[0] == '\n') EXPECT_NE(r.err.find("Plug-in Error: \n"), std::string::npos) << r.err;
+    }
+    // The menu's own checks come first: a fault from there on leaves the command disabled.
+    for (const char* fault : {"iface:0x1D03E@1", "active-book@1"}) {
+        const bool book = std::string(fault).rfind("active-book", 0) == 0;
+        const mrvtest::ToolResult r =
+            Host({"--fail", fault, "--open", book ? MRV_SAMPLES_DIR "/Travels.lhb" : MRV_SAMPLES_DIR "/Brochure.lhd", "--menu",
+                  book ? "Book/Export to Connector..." : "File/Export to Connector...", "--accept", "--quit"});
+        EXPECT_EQ(r.code, 1) << fault;
+        EXPECT_NE(r.err.find("is disabled"), std::string::npos) << fault << "\n" << r.err;
+    }
+}
+
 struct RefusedCase {
     const char* what;
     std::vector<std::string> options;
