@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -217,9 +218,16 @@ TEST(PathBytes, NamesThatAreNotUtf8RoundTrip) {
         EXPECT_EQ(ReadRaw(bytes), Document(u"written"));
     }
     EXPECT_EQ(natives.size(), std::size(cases));
+    // Each file is a case's, or its lock file beside it: none was made at a changed name.
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
-    EXPECT_EQ(files, std::size(cases)) << "no file was made at a changed name";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string leaf = entry.path().filename().string();
+        const bool named = std::any_of(std::begin(cases), std::end(cases),
+                                       [&](const auto& c) { return leaf.compare(0, c.name.size(), c.name) == 0; });
+        EXPECT_TRUE(named) << testing::PrintToString(leaf);
+        files += leaf.find("lock") == std::string::npos;
+    }
+    EXPECT_EQ(files, std::size(cases));
 }
 
 TEST(PathBytes, UserFoldersFromTheEnvironmentKeepTheirBytes) {
