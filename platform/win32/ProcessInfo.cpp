@@ -132,8 +132,8 @@ public:
         if (pid == 0) return std::nullopt;
         Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
         if (!process.Valid()) return std::nullopt;
-        FILETIME creation{}, exit{}, kernel{}, user{};
-        if (!::GetProcessTimes(process.Get(), &creation, &exit, &kernel, &user)) return std::nullopt;
+        FILETIME creation{}, ended{}, kernel{}, user{};
+        if (!::GetProcessTimes(process.Get(), &creation, &ended, &kernel, &user)) return std::nullopt;
         return (static_cast<std::uint64_t>(creation.dwHighDateTime) << 32) | creation.dwLowDateTime;
     }
 
