@@ -28,7 +28,15 @@ void GPrefFileModule::SaveAs(const GPathName& path) {
 void GPrefFileModule::ReadDict() {
     // A missing file is an empty module, and no lock file is made for it.
     std::optional<GLockByFile> lock;
-    if (platform::FileExists(path_)) lock.emplace(GetLockFilePath(), GLockFile::kRead, true);
+    if (platform::FileExists(path_)) {
+        try {
+            lock.emplace(GetLockFilePath(), GLockFile::kRead, true);
+        } catch (const GException&) {
+            // No lock file can be made beside a file in a folder we may not write to (the
+            // machine-wide preferences): nobody of ours writes there, and a file is always
+            // replaced in one step, so the read still sees one whole content.
+        }
+    }
     ReadFromFile(path_, GetEncoding().get());
 }
 

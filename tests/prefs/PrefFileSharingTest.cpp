@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "prefs/GLockFile.h"
 #include "prefs/GPrefFileModule.h"
 #include "prefs/GPrefTextFormat.h"
 
@@ -118,4 +120,12 @@ TEST(GPrefFileModule, HostsFlushingAtTheSameTimeKeepEachOthersKeys) {
         all.GetGroupPreferences(GBuffer(host), keys);
         EXPECT_EQ(keys.size(), std::size_t(kKeys)) << host;
     }
+}
+
+// Machine-wide preferences sit where the user may not write, so no lock file can be made
+// beside them; they are read all the same.
+TEST(GPrefFileModule, AFileIsReadAlsoWhereNoLockFileCanBeMade) {
+    mrvtest::WriteFile(PluginFile(), GPrefTextFormat::WriteDocument({{"g", {{"k", GString(u"v")}}}}, *GEncoding::UTF16()).Bytes());
+    std::filesystem::create_directory(mrvtest::NativePath(GLockFile::LockFilePathFor(PluginFile())));  // in its way
+    EXPECT_EQ(GPrefFileModule(PluginFile(), GEncoding::UTF16()).Get("g", "k").Units(), u"v");
 }
