@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,29 @@ TEST_F(SharedHostsTest, ACleanUpRemovesOwnAndEndedOwnersPathsOnly) {
     EXPECT_EQ(LeftOverList()["MaxCount"].ToUtf8(), liveNumber) << "the live host's entry keeps its number";
     mrvtest::WriteFile(stop, "");
     EXPECT_EQ(mrvtest::WaitChild(liveHost), 0);
+}
+
+MRV_TEST_CHILD(RecordLeftOvers) {
+    InstallPluginPrefs();
+    for (int i = 0; i < std::stoi(args.at(0)); ++i) GCPTLeftOvers::MakeExtractionFolder();
+    return 0;
+}
+
+TEST_F(SharedHostsTest, HostsRecordingAtTheSameTimeLoseNoEntry) {
+    const int kHosts = 3, kEach = 15;
+    std::vector<platform::ProcessId> hosts;
+    for (int i = 0; i < kHosts; ++i) hosts.push_back(mrvtest::SpawnChild("RecordLeftOvers", {std::to_string(kEach)}));
+    for (platform::ProcessId host : hosts) EXPECT_EQ(mrvtest::WaitChild(host), 0);
+    const std::map<std::string, std::string> listed = ListedPaths();
+    EXPECT_EQ(listed.size(), std::size_t(kHosts * kEach));
+    EXPECT_EQ(LeftOverList()["MaxCount"].ToUtf8(), std::to_string(kHosts * kEach));
+    std::set<platform::ProcessId> owners;
+    for (const auto& [key, path] : listed) {
+        EXPECT_TRUE(platform::IsDirectory(GPathName::FromUtf8(path))) << key;
+        const std::string owner = LeftOverList()[GBuffer("FilePathOwner_" + key.substr(std::strlen("FilePathName_")))].ToUtf8();
+        owners.insert(platform::ProcessId(std::stoul(owner.substr(0, owner.find(':')))));
+    }
+    EXPECT_EQ(owners, std::set<platform::ProcessId>(hosts.begin(), hosts.end()));
 }
 
 #ifdef MRV_LAYOUT_HOST
