@@ -1,5 +1,6 @@
 // Any bytes as a job options file. The reader must answer without crashing, and:
 // - a failure says why, and leaves the settings exactly as they were;
+// - what it reads stays within the bounds (text size, nesting, values, string bytes);
 // - what it reads, written back as PostScript, reads as the same values again.
 #include <cmath>
 #include <cstdint>
@@ -56,6 +57,18 @@ bool Same(const host::PsValue& a, const host::PsValue& b) {
     return true;
 }
 
+// Counts the values under `v` (keys too) and answers false past a bound.
+bool WithinLimits(const host::PsValue& v, int depth, int& values) {
+    using L = host::JobOptionsLimits;
+    ++values;
+    if (depth > L::kMaxDepth || values > L::kMaxValues || v.text.size() > L::kMaxStringBytes) return false;
+    for (const host::PsValue& item : v.array)
+        if (!WithinLimits(item, depth + 1, values)) return false;
+    for (const auto& [key, item] : v.dictionary)
+        if (++values > L::kMaxValues || !WithinLimits(item, depth + 1, values)) return false;
+    return true;
+}
+
 bool SameSettings(const host::PdfExportSettings& a, const host::PdfExportSettings& b) {
     return a.pdfVersion == b.pdfVersion && a.useDocumentBleed == b.useDocumentBleed && a.bleed == b.bleed &&
            a.includeSlug == b.includeSlug && a.spreads == b.spreads && a.cropMarks == b.cropMarks &&
@@ -73,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.isEmpty() || !options.sections.empty()) std::abort();
         return 0;
     }
-    if (options.sections.empty()) std::abort();
+    if (options.sections.empty() || text.size() > host::JobOptionsLimits::kMaxBytes) std::abort();
+    int values = 0;
+    for (const host::JobOptions::Section& section : options.sections)
+        if (!WithinLimits(section.dictionary, 0, values)) std::abort();
 
     host::PdfExportSettings settings;
     settings.marksOffset = 1.5;

@@ -4,7 +4,11 @@
 #include <map>
 #include <memory>
 
+#include <QDir>
+
 #include "host/Host.h"
+#include "host/model/Files.h"
+#include "host/sdk/Objects.h"
 #include "host/sdk/Text.h"
 #include "hostsdk/Books.h"
 #include "hostsdk/Documents.h"
@@ -88,7 +92,7 @@ int ExportDocument(Host& host, const std::map<QString, QString>& o) {
     UIDList pages(GetDataBase(document));
     if (o.count(QStringLiteral("--range"))) {
         if (pageList->ParsePageRange(Pm(o.at(QStringLiteral("--range"))), pages) != kSuccess)
-            return Failed(host, QStringLiteral("the page range names no page of the document"));
+            return Failed(host, QStringLiteral("the page range could not be read"));
     } else {
         for (std::int32_t i = 0; i < pageList->GetPageCount(); ++i) pages.Append(pageList->GetNthPageUID(i));
     }
@@ -133,6 +137,13 @@ int RunExportPdf(const QStringList& arguments) {
         return Usage(QStringLiteral("--range is for documents; a book exports its chapters"));
     const std::unique_ptr<Host> host = OpenHost(path);
     if (!host) return 1;
+    // The PDF replaces no input: the document or book, its chapters, the job options.
+    QStringList inputs{path, o.at(QStringLiteral("--joboptions"))};
+    if (sdk::BookBoss* book = host->GetRuntime().ActiveBook()) inputs << book->Model().Chapters();
+    if (!CheckOutputFile(o.at(QStringLiteral("--out")), inputs, &error)) {
+        std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
+        return 1;
+    }
     return sdk::Runtime::IsBookFile(path) ? ExportBook(*host, o, path) : ExportDocument(*host, o);
 }
 
@@ -163,8 +174,11 @@ int RunPackage(const QStringList& arguments) {
     if (!book) {
         InterfacePtr<IPackageReport> report(static_cast<IPackageReport*>(
             CreateObject(GetObjectModelInstance(), kPackageReportClass, kPackageReportIID)));
-        if (!report || !report->WriteReport(packager.get(), 0, 0, true))
+        if (!report || !report->WriteReport(packager.get(), 0, 0, true)) {
+            // A package without its report is no package: the folder is new, so all of it goes.
+            QDir(sdk::Text(packager->GetPackageFolder())).removeRecursively();
             return Failed(*host, QStringLiteral("the package report could not be written"));
+        }
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "host/model/Document.h"
 #include "host/model/Files.h"
 
 namespace host {
@@ -17,7 +18,7 @@ bool Book::Load(const QString& path, QString* error) {
         return false;
     };
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadWholeFile(path, kMaxFileBytes, bytes, error)) return false;
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -26,6 +27,8 @@ bool Book::Load(const QString& path, QString* error) {
     if (!doc.isObject() || !chapters.isArray()) return fail(QStringLiteral("a book must be an object with a \"chapters\" array"));
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const QDir dir = QFileInfo(absolute).absoluteDir();
+    if (chapters.toArray().size() > kMaxChapters)
+        return fail(QStringLiteral("%1 chapters are more than the %2 allowed").arg(chapters.toArray().size()).arg(kMaxChapters));
     QStringList list;
     for (const QJsonValue& chapter : chapters.toArray()) {
         if (!chapter.isString() || chapter.toString().isEmpty())
@@ -35,6 +38,26 @@ bool Book::Load(const QString& path, QString* error) {
     filePath_ = absolute;
     chapters_ = list;
     modified_ = false;
+    return true;
+}
+
+bool Book::LoadChapters(const std::vector<int>& indices, std::vector<Document>& documents, QString* error) const {
+    qint64 total = 0;
+    for (int index : indices) total += QFileInfo(chapters_.value(index)).size();
+    if (total > kMaxChaptersBytes) {
+        if (error)
+            *error = QStringLiteral("%1: the chapters are larger than %2 together").arg(DisplayName(), SizeText(kMaxChaptersBytes));
+        return false;
+    }
+    std::vector<Document> loaded(indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (indices[i] < 0 || indices[i] >= chapters_.size()) {
+            if (error) *error = QStringLiteral("%1 has no chapter %2").arg(DisplayName()).arg(indices[i] + 1);
+            return false;
+        }
+        if (!loaded[i].Load(chapters_.at(indices[i]), error)) return false;
+    }
+    documents = std::move(loaded);
     return true;
 }
 

@@ -102,6 +102,9 @@ struct Reader {
                 !OptionalColor(o, QStringLiteral("color"), where, item.color))
                 return false;
             if (item.fontFamily.isEmpty()) return Fail(where + QStringLiteral(".font"), QStringLiteral("is missing"));
+            if (item.text.size() > Document::kMaxTextLength)
+                return Fail(where + QStringLiteral(".text"), QStringLiteral("has %1 characters, more than the %2 allowed")
+                                                                 .arg(item.text.size()).arg(Document::kMaxTextLength));
             if (!(item.fontSize > 0 && item.fontSize <= 1296))
                 return Fail(where + QStringLiteral(".size"), QStringLiteral("must be between 0 and 1296 points"));
             break;
@@ -146,7 +149,7 @@ Document Document::NewNamed(const QString& name) {
 
 bool Document::Load(const QString& path, QString* error) {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadWholeFile(path, kMaxFileBytes, bytes, error)) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // FromJson leaves the document as it was when it fails.
     if (!FromJson(bytes, QFileInfo(absolute).absolutePath(), error)) {
@@ -159,6 +162,10 @@ bool Document::Load(const QString& path, QString* error) {
 }
 
 bool Document::FromJson(const QByteArray& json, const QString& folder, QString* error) {
+    if (json.size() > kMaxFileBytes) {
+        if (error) *error = QStringLiteral("a document is larger than %1").arg(SizeText(kMaxFileBytes));
+        return false;
+    }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -216,8 +223,14 @@ bool Document::FromJson(const QByteArray& json, const QString& folder, QString* 
         r.Fail(QStringLiteral("pages"), QStringLiteral("must be a non-empty array"));
         return fail();
     }
+    if (pagesValue.toArray().size() > kMaxPages) {
+        r.Fail(QStringLiteral("pages"),
+               QStringLiteral("%1 pages are more than the %2 allowed").arg(pagesValue.toArray().size()).arg(kMaxPages));
+        return fail();
+    }
     result.pages.clear();
     const QJsonArray pageArray = pagesValue.toArray();
+    qint64 itemCount = 0;
     for (int p = 0; p < pageArray.size(); ++p) {
         const QString where = QStringLiteral("page %1").arg(p + 1);
         if (!pageArray.at(p).isObject()) {
@@ -231,6 +244,11 @@ bool Document::FromJson(const QByteArray& json, const QString& folder, QString* 
         }
         Page page;
         const QJsonArray itemArray = items.toArray();
+        itemCount += itemArray.size();
+        if (itemCount > kMaxItems) {
+            r.Fail(where, QStringLiteral("brings the items past the %1 allowed").arg(kMaxItems));
+            return fail();
+        }
         for (int i = 0; i < itemArray.size(); ++i) {
             Item item;
             if (!r.ParseItem(itemArray.at(i), where + QStringLiteral(" item %1").arg(i + 1), dir, item)) return fail();

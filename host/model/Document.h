@@ -50,6 +50,13 @@ class Document {
 public:
     // Pages of a size in points within these bounds; anything else is refused as absurd.
     static constexpr double kMinPageSide = 1, kMaxPageSide = 15552;
+    // Bounds on what a document may hold, far above any real one, so that neither loading nor
+    // drawing it can run out of memory: the file in bytes, its pages, its items on all pages
+    // together, one text item's characters.
+    static constexpr qint64 kMaxFileBytes = qint64(128) << 20;
+    static constexpr int kMaxPages = 100000;
+    static constexpr int kMaxItems = 1000000;
+    static constexpr int kMaxTextLength = 1 << 18;
 
     // An empty document of one Letter page, never saved, named "Untitled-N" (N counts up per process).
     Document();
@@ -58,7 +65,8 @@ public:
     static Document NewNamed(const QString& name);
 
     // Replaces this document with the file's content. False with a one-line reason for a missing
-    // or unreadable file, malformed JSON, a wrong type or an absurd page size; then unchanged.
+    // or unreadable file, anything but a regular file, malformed JSON, a wrong type, an absurd page
+    // size or a bound above exceeded; then unchanged.
     bool Load(const QString& path, QString* error);
     // Parses document JSON whose links are relative to `folder`. Same failures as Load.
     bool FromJson(const QByteArray& json, const QString& folder, QString* error);

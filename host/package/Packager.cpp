@@ -1,5 +1,7 @@
 #include "Packager.h"
 
+#include <numeric>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,25 +24,27 @@ const QString kLinks = QStringLiteral("Links");
 const QString kFonts = QStringLiteral("Document fonts");
 const QString kReport = QStringLiteral("Instructions.txt");
 
-QStringList UserHyphenationWords() {
-    QFile file(UserHyphenationFile());
-    QStringList words;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return words;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+// The user dictionary's words when the options merge them; none without a dictionary.
+bool ReadUserHyphenation(const PackageOptions& options, QStringList& words, QString* error) {
+    const QString path = UserHyphenationFile();
+    if (options.useDocumentHyphenationOnly || !QFileInfo::exists(path)) return true;
+    QByteArray bytes;
+    if (!ReadWholeFile(path, kMaxUserHyphenationBytes, bytes, error)) return false;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
         const QString word = line.trimmed();
         if (!word.isEmpty()) words << word;
     }
-    return words;
+    return true;
 }
 
 // Fills one package folder; documents of a book share its fonts and links.
 class Collector {
 public:
-    Collector(const QString& folder, const PackageOptions& options, PackageResult& result)
-        : dir_(folder), options_(options), result_(result) {
+    Collector(const QString& folder, const PackageOptions& options, const QStringList& userHyphenation,
+              PackageResult& result)
+        : dir_(folder), options_(options), result_(result), userHyphenation_(userHyphenation) {
         result_.folder = QDir(folder).absolutePath();
         result_.options = options;
-        if (!options.useDocumentHyphenationOnly) userHyphenation_ = UserHyphenationWords();
     }
 
     // A file name in `sub` not taken yet: "name.ext", else "name-2.ext", ...
@@ -55,16 +59,15 @@ public:
     }
 
     bool MakeSub(const QString& sub, QString* error) {
-        if (dir_.exists(sub) || dir_.mkdir(sub)) return true;
-        if (error) *error = QStringLiteral("cannot create %1").arg(dir_.filePath(sub));
-        return false;
+        return dir_.exists(sub) || CreateFolder(dir_.filePath(sub), QStringLiteral("folder"), error);
     }
 
     bool CopyInto(const QString& sub, const QString& source, QSet<QString>& taken, QString& relative, QString* error) {
         if (!MakeSub(sub, error)) return false;
         relative = sub + QLatin1Char('/') + FreeName(taken, QFileInfo(source).fileName());
-        if (!QFile::copy(source, dir_.filePath(relative))) {
-            if (error) *error = QStringLiteral("cannot copy %1 into the package").arg(source);
+        QFile file(source);
+        if (!file.copy(dir_.filePath(relative))) {
+            if (error) *error = QStringLiteral("cannot copy %1 into the package: %2").arg(source, file.errorString());
             return false;
         }
         return true;
@@ -154,7 +157,7 @@ private:
     QDir dir_;
     const PackageOptions& options_;
     PackageResult& result_;
-    QStringList userHyphenation_;
+    const QStringList userHyphenation_;
     std::vector<FontFace> seenFonts_;
     QSet<QString> copiedFontFiles_;
     QHash<QString, QString> linkCopies_;
@@ -169,10 +172,7 @@ bool InNewFolder(const QString& folder, QString* error, Fill fill) {
         if (error) *error = QStringLiteral("the package folder %1 exists already").arg(folder);
         return false;
     }
-    if (!QDir().mkdir(info.absoluteFilePath())) {
-        if (error) *error = QStringLiteral("cannot create the package folder %1").arg(folder);
-        return false;
-    }
+    if (!CreateFolder(info.absoluteFilePath(), QStringLiteral("package folder"), error)) return false;
     if (fill()) return true;
     QDir(info.absoluteFilePath()).removeRecursively();
     return false;
@@ -188,10 +188,12 @@ QString UserHyphenationFile() {
 
 bool PackageDocument(const Document& document, const QString& folder, const PackageOptions& options,
                      PackageResult& result, QString* error) {
+    QStringList hyphenation;
+    if (!ReadUserHyphenation(options, hyphenation, error)) return false;
     PackageResult made;
     made.source = document.FilePath();
     const bool ok = InNewFolder(folder, error, [&] {
-        Collector collector(folder, options, made);
+        Collector collector(folder, options, hyphenation, made);
         QString name;
         if (!collector.AddDocument(document, name, error)) return false;
         if (options.includePdf) collector.AddPdf({AllPages(document)}, QFileInfo(name).completeBaseName(), document.DisplayName());
@@ -204,13 +206,16 @@ bool PackageDocument(const Document& document, const QString& folder, const Pack
 bool PackageBook(const Book& book, const QString& folder, const PackageOptions& options, PackageResult& result,
                  QString* error) {
     // Every chapter loads before anything is written.
-    std::vector<Document> chapters(book.Chapters().size());
-    for (int i = 0; i < book.Chapters().size(); ++i)
-        if (!chapters[i].Load(book.Chapters().at(i), error)) return false;
+    std::vector<int> all(book.Chapters().size());
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<Document> chapters;
+    if (!book.LoadChapters(all, chapters, error)) return false;
+    QStringList hyphenation;
+    if (!ReadUserHyphenation(options, hyphenation, error)) return false;
     PackageResult made;
     made.source = book.FilePath();
     const bool ok = InNewFolder(folder, error, [&] {
-        Collector collector(folder, options, made);
+        Collector collector(folder, options, hyphenation, made);
         Book packaged;
         QStringList files;
         for (const Document& chapter : chapters) {

@@ -59,8 +59,10 @@ struct PackageResult {
     PackageOptions options;
 };
 
-// The user's hyphenation dictionary: one word a line, in the settings folder.
+// The user's hyphenation dictionary: one word a line, in the settings folder. A package that
+// merges it fails when it is there but not a regular file of at most kMaxUserHyphenationBytes.
 QString UserHyphenationFile();
+constexpr qint64 kMaxUserHyphenationBytes = qint64(4) << 20;
 
 // Packages a document into `folder`, which must not exist yet (its parent must). A missing
 // font or link is reported, not an error. False with the reason on a write failure or an

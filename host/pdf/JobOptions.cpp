@@ -12,8 +12,7 @@ namespace host {
 
 namespace {
 
-// Nesting beyond this is refused rather than risking the stack.
-constexpr int kMaxDepth = 200;
+using Limits = JobOptionsLimits;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
 bool IsDelimiter(char c) {
@@ -59,7 +58,8 @@ public:
     bool ReadObject(PsValue& value, QByteArray& closer, int depth) {
         closer.clear();
         if (!SkipSpace()) return Fail(QStringLiteral("unexpected end of file"));
-        if (depth > kMaxDepth) return Fail(QStringLiteral("nested too deeply"));
+        if (depth > Limits::kMaxDepth)
+            return Fail(QStringLiteral("nested more than %1 levels deep").arg(Limits::kMaxDepth));
         const char c = Peek();
         if (PeekIs(">>")) {
             pos_ += 2;
@@ -72,6 +72,8 @@ public:
             return true;
         }
         if (c == ')' || c == '>') return Fail(QStringLiteral("unexpected '%1'").arg(QLatin1Char(c)));
+        if (++values_ > Limits::kMaxValues)
+            return Fail(QStringLiteral("more than %1 values").arg(Limits::kMaxValues));
         if (PeekIs("<<")) {
             pos_ += 2;
             return ReadDictionary(value, depth + 1);
@@ -117,6 +119,20 @@ public:
 
 private:
     int Line() const { return s_.left(std::min<int>(pos_, s_.size())).count('\n') + 1; }
+
+    // Adds decoded bytes to a string; false once it grows beyond the bound.
+    bool Append(PsValue& value, const QByteArray& bytes) {
+        if (value.text.size() + bytes.size() > Limits::kMaxStringBytes)
+            return Fail(QStringLiteral("a string longer than %1 bytes").arg(Limits::kMaxStringBytes));
+        value.text.append(bytes);
+        return true;
+    }
+    bool Append(PsValue& value, char c) {
+        if (value.text.size() >= Limits::kMaxStringBytes)
+            return Fail(QStringLiteral("a string longer than %1 bytes").arg(Limits::kMaxStringBytes));
+        value.text.append(c);
+        return true;
+    }
 
     QByteArray Token() {
         const int start = pos_;
@@ -201,7 +217,7 @@ private:
                     break;  // \\, \(, \) and any other character stand for themselves
                 }
             }
-            value.text.append(c);
+            if (!Append(value, c)) return false;
         }
         return Fail(QStringLiteral("a string is not closed"));
     }
@@ -211,17 +227,14 @@ private:
         int high = -1;
         while (pos_ < s_.size()) {
             const char c = s_.at(pos_++);
-            if (c == '>') {
-                if (high >= 0) value.text.append(static_cast<char>(high << 4));
-                return true;
-            }
+            if (c == '>') return high < 0 || Append(value, static_cast<char>(high << 4));
             if (IsSpace(c)) continue;
             const int d = HexDigit(c);
             if (d < 0) return Fail(QStringLiteral("'%1' in a hex string").arg(QLatin1Char(c)));
             if (high < 0) {
                 high = d;
             } else {
-                value.text.append(static_cast<char>(high << 4 | d));
+                if (!Append(value, static_cast<char>(high << 4 | d))) return false;
                 high = -1;
             }
         }
@@ -241,19 +254,23 @@ private:
                 if (count == 1) return Fail(QStringLiteral("an ASCII85 string ends with one digit"));
                 if (count > 0) {
                     for (int i = count; i < 5; ++i) group = group * 85 + 84;
-                    for (int i = 0; i < count - 1; ++i) value.text.append(static_cast<char>(group >> (24 - 8 * i)));
+                    QByteArray tail;
+                    for (int i = 0; i < count - 1; ++i) tail.append(static_cast<char>(group >> (24 - 8 * i)));
+                    return Append(value, tail);
                 }
                 return true;
             }
             if (c == 'z' && count == 0) {
-                value.text.append(QByteArray(4, '\0'));
+                if (!Append(value, QByteArray(4, '\0'))) return false;
                 continue;
             }
             if (c < '!' || c > 'u') return Fail(QStringLiteral("'%1' in an ASCII85 string").arg(QLatin1Char(c)));
             group = group * 85 + (c - '!');
             if (++count == 5) {
                 if (group > 0xFFFFFFFFull) return Fail(QStringLiteral("an ASCII85 group is too large"));
-                for (int i = 0; i < 4; ++i) value.text.append(static_cast<char>(group >> (24 - 8 * i)));
+                QByteArray four;
+                for (int i = 0; i < 4; ++i) four.append(static_cast<char>(group >> (24 - 8 * i)));
+                if (!Append(value, four)) return false;
                 group = 0;
                 count = 0;
             }
@@ -263,6 +280,7 @@ private:
 
     const QByteArray& s_;
     int pos_ = 0;
+    int values_ = 0;
 };
 
 QString KeyError(const QByteArray& key, const QString& what) {
@@ -335,6 +353,10 @@ bool ApplyValue(const PsValue& value, PdfExportSettings& s, QString& error) {
 }  // namespace
 
 bool ParseJobOptions(const QByteArray& text, JobOptions& options, QString* error) {
+    if (text.size() > Limits::kMaxBytes) {
+        if (error) *error = QStringLiteral("larger than %1").arg(SizeText(Limits::kMaxBytes));
+        return false;
+    }
     Parser parser(text);
     JobOptions result;
     while (!parser.AtEnd()) {
@@ -378,7 +400,7 @@ bool ApplyJobOptions(const JobOptions& options, PdfExportSettings& settings, QSt
 
 bool ReadJobOptions(const QString& path, PdfExportSettings& settings, QString* error) {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadWholeFile(path, Limits::kMaxBytes, bytes, error)) return false;
     JobOptions options;
     QString why;
     if (!ParseJobOptions(bytes, options, &why) || !ApplyJobOptions(options, settings, &why)) {

@@ -33,16 +33,27 @@ struct JobOptions {
     std::vector<Section> sections;
 };
 
+// Bounds that keep a parse small whatever the text holds; real presets are a few kilobytes with
+// some hundred values. The text in bytes, the nesting of arrays and dictionaries, the values of
+// the whole text (keys included), and one string's bytes once decoded.
+struct JobOptionsLimits {
+    static constexpr int kMaxBytes = 1 << 20;
+    static constexpr int kMaxDepth = 100;
+    static constexpr int kMaxValues = 1 << 16;
+    static constexpr int kMaxStringBytes = 1 << 16;
+};
+
 // Parses the whole syntax: comments, names, numbers (radix too), booleans, null, strings with
 // escapes, hex strings, arrays, procedures and nested dictionaries. False with the reason for text
-// that is not one or more dictionaries, each optionally followed by operator names.
+// that is not one or more dictionaries, each optionally followed by operator names, and for text
+// beyond JobOptionsLimits.
 bool ParseJobOptions(const QByteArray& text, JobOptions& options, QString* error);
 // Applies the known keys wherever they appear (nested dictionaries and arrays too, later ones
 // win); unknown keys are ignored. False with the reason for a known key of the wrong type or an
 // unusable value; `settings` then stays as it was.
 bool ApplyJobOptions(const JobOptions& options, PdfExportSettings& settings, QString* error);
-// Reads, parses and applies a file. False with the reason when it is missing, unreadable or
-// wrong; `settings` then stays as it was.
+// Reads, parses and applies a file. False with the reason when it is missing, not a regular
+// file, larger than JobOptionsLimits::kMaxBytes, unreadable or wrong; `settings` then stays as it was.
 bool ReadJobOptions(const QString& path, PdfExportSettings& settings, QString* error);
 
 }  // namespace host

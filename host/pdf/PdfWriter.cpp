@@ -35,6 +35,10 @@ namespace {
 // Length of a crop mark; the other marks are sized from it.
 constexpr double kMarkLength = 18;
 
+// Decoded images this small stay for the rest of the write, up to the total, so that a logo on
+// every page is decoded once and the PDF holds it once; larger ones go once drawn.
+constexpr qint64 kKeptImageBytes = qint64(4) << 20, kKeptImagesBytes = qint64(64) << 20;
+
 // Distances beyond the trim by the sides of the output page.
 struct Sides {
     double top = 0, bottom = 0, left = 0, right = 0;
@@ -125,31 +129,50 @@ private:
             return true;
         }
         case Item::Kind::Image: {
-            const QImage* image = Image(item, d, pageIndex, error);
-            if (!image) return false;
-            p_.drawImage(item.frame, *image);
+            const auto kept = images_.constFind(item.linkPath);
+            if (kept != images_.constEnd()) {
+                p_.drawImage(item.frame, kept.value());
+                return true;
+            }
+            QImage image;
+            if (!ReadImage(item, d, pageIndex, image, error)) return false;
+            p_.drawImage(item.frame, image);
+            if (image.sizeInBytes() <= kKeptImageBytes && keptBytes_ + image.sizeInBytes() <= kKeptImagesBytes) {
+                keptBytes_ += image.sizeInBytes();
+                images_.insert(item.linkPath, image);
+            }
             return true;
         }
         }
         return true;
     }
 
-    // The linked image, read once per write.
-    const QImage* Image(const Item& item, const Document& d, int pageIndex, QString* error) {
-        const auto found = images_.constFind(item.linkPath);
-        if (found != images_.constEnd()) return &found.value();
+    // Decodes the linked image, refusing one beyond the bounds before its pixels are made.
+    bool ReadImage(const Item& item, const Document& d, int pageIndex, QImage& image, QString* error) {
         const QString where = QStringLiteral("%1, page %2").arg(d.DisplayName()).arg(pageIndex + 1);
-        if (!QFileInfo(item.linkPath).isFile()) {
-            if (error) *error = QStringLiteral("%1: the linked file %2 is missing").arg(where, item.link);
-            return nullptr;
-        }
-        QImageReader reader(item.linkPath);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            if (error) *error = QStringLiteral("%1: cannot read the image %2: %3").arg(where, item.link, reader.errorString());
-            return nullptr;
-        }
-        return &images_.insert(item.linkPath, image).value();
+        const auto fail = [&](const QString& why) {
+            if (error) *error = QStringLiteral("%1: %2").arg(where, why);
+            return false;
+        };
+        if (!QFileInfo::exists(item.linkPath)) return fail(QStringLiteral("the linked file %1 is missing").arg(item.link));
+        QByteArray bytes;
+        QString why;
+        if (!ReadWholeFile(item.linkPath, kMaxImageFileBytes, bytes, &why)) return fail(why);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const auto tooLarge = [&](const QSize& size) {
+            return fail(QStringLiteral("the image %1 has %2 x %3 pixels, more than the %4 allowed")
+                            .arg(item.link).arg(size.width()).arg(size.height()).arg(kMaxImagePixels));
+        };
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > kMaxImagePixels) return tooLarge(size);
+        image = reader.read();
+        if (image.isNull())
+            return fail(QStringLiteral("cannot read the image %1: %2").arg(item.link, reader.errorString()));
+        // Not every format tells its size before decoding.
+        if (qint64(image.width()) * image.height() > kMaxImagePixels) return tooLarge(image.size());
+        return true;
     }
 
     void DrawMarks(const OutputPage& page) {
@@ -224,6 +247,7 @@ private:
     QPainter& p_;
     const PdfExportSettings& s_;
     QHash<QString, QImage> images_;
+    qint64 keptBytes_ = 0;
 };
 
 QPDFObjectHandle Box(double llx, double lly, double urx, double ury) {
@@ -304,6 +328,16 @@ bool WritePdf(const std::vector<PdfPart>& parts, const PdfExportSettings& settin
         }
     }
     if (pages.empty()) return fail(QStringLiteral("there are no pages to write"));
+    // Refused before the work rather than after it.
+    QStringList inputs;
+    for (const PdfPart& part : parts) {
+        if (part.document->IsSaved()) inputs << part.document->FilePath();
+        for (int index : part.pages)
+            for (const Item& item : part.document->pages[index].items)
+                if (item.kind == Item::Kind::Image) inputs << item.linkPath;
+    }
+    inputs.removeDuplicates();
+    if (!CheckOutputFile(outputPath, inputs, error)) return false;
 
     QElapsedTimer timer;
     timer.start();

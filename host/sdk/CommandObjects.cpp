@@ -213,17 +213,12 @@ private:
             }
             std::sort(chosen.begin(), chosen.end());  // chapters go in book order
         }
-        std::vector<std::unique_ptr<Document>> documents;
-        std::vector<PdfPart> parts;
-        for (int index : chosen) {
-            auto document = std::make_unique<Document>();
-            QString error;
-            if (!document->Load(files[index], &error)) return error;
-            parts.push_back(AllPages(*document));
-            documents.push_back(std::move(document));
-        }
-        if (parts.empty()) return QStringLiteral("the book has no chapters");
+        std::vector<Document> documents;
         QString error;
+        if (!book->Model().LoadChapters(chosen, documents, &error)) return error;
+        std::vector<PdfPart> parts;
+        for (const Document& document : documents) parts.push_back(AllPages(document));
+        if (parts.empty()) return QStringLiteral("the book has no chapters");
         if (!WritePdf(parts, runtime_.SessionPdfSettings(), QFileInfo(book->Model().FilePath()).completeBaseName(),
                       output_, &error))
             return error;

@@ -21,10 +21,10 @@ private:
     DocumentBoss* doc_;
 };
 
-// Page ranges of a document as UIDs; false when the text names no page.
-bool ParsePageRangeUIDs(const DocumentBoss& document, const QString& text, UIDList& pages) {
+// Page ranges of a document as UIDs; false with the reason when the text names no page.
+bool ParsePageRangeUIDs(const DocumentBoss& document, const QString& text, UIDList& pages, QString* error) {
     std::vector<int> indices;
-    if (!ParsePageRange(text, int(document.Model().pages.size()), indices)) return false;
+    if (!ParsePageRange(text, int(document.Model().pages.size()), indices, error)) return false;
     for (int index : indices) pages.Append(kFirstPageUID + UID(index));
     return true;
 }
@@ -38,7 +38,10 @@ public:
     }
     ErrorCode ParsePageRange(const PMString& range, UIDList& pages) const override {
         if (doc_->GetRuntime().GetFaults().Strikes(Faults::Kind::PageRange)) return kFailure;
-        return ParsePageRangeUIDs(*doc_, Text(range), pages) ? kSuccess : kFailure;
+        QString error;
+        if (ParsePageRangeUIDs(*doc_, Text(range), pages, &error)) return kSuccess;
+        doc_->GetRuntime().Note(QStringLiteral("page range: ") + error);
+        return kFailure;
     }
 
 private:

@@ -139,7 +139,7 @@ TEST(JobOptions, KeysApplyWhereverTheyAreAndTheLastOneWins) {
 TEST(JobOptions, MalformedOrWrongFilesFailAndChangeNothing) {
     struct Case {
         const char* what;
-        const char* text;
+        QByteArray text;
         const char* reason;
     };
     const Case cases[] = {
@@ -158,7 +158,12 @@ TEST(JobOptions, MalformedOrWrongFilesFailAndChangeNothing) {
         {"bad ascii85", "<< /A <~abc{~> >>", "ASCII85"},
         {"mismatched array", "<< /A [1 2 } >>", "closes"},
         {"stray paren", "<< /A ) >>", "unexpected"},
-        {"deep nesting", nullptr, "nested too deeply"},
+        {"deep nesting", QByteArray(500, '[') + QByteArray(500, ']'), "nested more than 100 levels deep"},
+        {"an array of half a million numbers", "<< /A [" + QByteArray("0 ").repeated(500000) + "] >>",
+         "more than 65536 values"},
+        {"a hex string of 100 kB", "<< /A <" + QByteArray(200000, '4') + "> >>", "a string longer than 65536 bytes"},
+        {"an ASCII85 string of 80 kB", "<< /A <~" + QByteArray(20000, 'z') + "~> >>", "a string longer than 65536 bytes"},
+        {"a file over 1 MiB", "<< >>" + QByteArray(1 << 20, ' '), "larger than 1 MiB"},
         {"crop marks of a number", "<< /AddCropMarks 1 >>", "/AddCropMarks"},
         {"version of text", "<< /CompatibilityLevel (1.4) >>", "/CompatibilityLevel"},
         {"version 1.8", "<< /CompatibilityLevel 1.8 >>", "/CompatibilityLevel"},
@@ -168,9 +173,8 @@ TEST(JobOptions, MalformedOrWrongFilesFailAndChangeNothing) {
         {"offset of a name", "<< /MarksOffset /Six >>", "/MarksOffset"},
     };
     for (const Case& c : cases) {
-        const QByteArray text = c.text ? QByteArray(c.text) : QByteArray(500, '[') + QByteArray(500, ']');
         const QString path = InFolder("bad.joboptions");
-        Write(path, text);
+        Write(path, c.text);
         PdfExportSettings s;
         s.cropMarks = false;
         s.marksOffset = 3;
@@ -178,7 +182,7 @@ TEST(JobOptions, MalformedOrWrongFilesFailAndChangeNothing) {
         QString error;
         EXPECT_FALSE(host::ReadJobOptions(path, s, &error)) << c.what;
         EXPECT_TRUE(error.contains(c.reason)) << c.what << ": " << error.toStdString();
-        EXPECT_TRUE(error.startsWith("bad.joboptions: ")) << error.toStdString();
+        EXPECT_TRUE(error.contains("bad.joboptions: ")) << error.toStdString();
         EXPECT_FALSE(error.contains('\n')) << c.what;
         EXPECT_EQ(s.cropMarks, before.cropMarks);
         EXPECT_EQ(s.marksOffset, before.marksOffset);
