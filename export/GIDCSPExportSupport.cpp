@@ -2,6 +2,7 @@
 
 #include "GCPTExportPaths.h"
 #include "foundation/GLngString.h"
+#include "hostsdk/HostOperations.h"
 #include "hostsdk/Packages.h"
 #include "plugin/GIDCSPMessageKeys.h"
 
@@ -71,7 +72,7 @@ std::int32_t CheckFonts(const IDocument* document, GStringKey& code, GString& de
         detail = GString(u"\n");
         for (std::int32_t i = 0; i < missing; ++i) {
             detail += GString(u"    ") + GString::FromAscii(std::to_string(i + 1)) + GString(u". ") +
-                      FromPMString(fonts->GetMissingFontName(i)) + GString(u"\n");
+                      Printable(FromPMString(fonts->GetMissingFontName(i))) + GString(u"\n");
         }
     }
     return missing;
@@ -88,6 +89,20 @@ GPathName MakePackagePath(const GPathName& folder, const GString& name) {
 
 GString StepErrorText(GStringKey code, const GString& detail) {
     return GLngString(kPluginError).AddStringID(code).GetReadableString() + detail;
+}
+
+GString HostReason() {
+    const GString reason = FromPMString(ErrorUtils::PMGetGlobalErrorString());
+    return reason.IsEmpty() ? reason : GString(u"\n") + Printable(reason);
+}
+
+GString Printable(const GString& name) {
+    std::u16string units = name.Units();
+    for (char16_t& c : units) {
+        if (c < 0x20 && c != u'\n') c = static_cast<char16_t>(0x2400 + c);
+        if (c == 0x7F) c = 0x2421;
+    }
+    return GString(std::move(units));
 }
 
 void SetPackageOptions(IPackager* packager) {

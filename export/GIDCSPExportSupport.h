@@ -37,6 +37,11 @@ GPathName MakePackagePath(const GPathName& folder, const GString& name);
 
 // "Plug-in Error: " with the text of the code, followed by the detail.
 GString StepErrorText(GStringKey code, const GString& detail);
+// The host's reason for its last failure on a line of its own; empty when it gave none.
+GString HostReason();
+// A name as a message shows it: control characters as their visible pictures (U+2400 on),
+// so that a NUL neither ends nor hides the rest.
+GString Printable(const GString& name);
 
 // Sets the eight package options in the host's order.
 void SetPackageOptions(IPackager* packager);

@@ -10,8 +10,13 @@
 using namespace GIDCSPMessageKeys;
 using namespace GIDCSPExportSupport;
 
+bool GIDCSPSaveAsAction::Execute() {
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    return GCPTSaveAsAction::Execute();
+}
+
 bool GIDCSPSaveAsAction::Fail(GStringKey code, const GString& detail) {
-    SetErrorMessage(StepErrorText(code, detail));
+    SetErrorMessage(StepErrorText(code, detail.IsEmpty() ? HostReason() : detail));
     return false;
 }
 
@@ -74,7 +79,10 @@ bool GIDCSPSaveAsAction::Package(IPackager* packager, IPMUnknown* target, const 
     const GPathName packagePath = MakePackagePath(folder, name);
     packager->SetDestination(ToIDFile(packagePath));
     SetPackageOptions(packager);
-    if (packager->Package() != kSuccess) return Fail(kUnableToExecuteCreatePackage);
+    if (packager->Package() != kSuccess) {
+        GCPTExportPaths::ReleaseClaim(folder, packagePath);  // a unique folder made for it goes
+        return Fail(kUnableToExecuteCreatePackage);
+    }
     SetPackagePath(packagePath);
     return true;
 }

@@ -54,3 +54,12 @@ inline const PMString kNullString;
 HOSTSDK_API std::int32_t ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
                         const PMString& button3, std::int32_t defaultButton, std::int32_t cancelButton);
 }  // namespace CAlert
+
+namespace ErrorUtils {
+// The host's own words for why its last failed operation failed (a file that could not be
+// written, a page range it could not read), for the user's message; empty when nothing
+// failed since the last clear or the host gave no reason.
+HOSTSDK_API PMString PMGetGlobalErrorString();
+// Sets the global error; kSuccess clears it, before operations whose failure is to be told.
+HOSTSDK_API void PMSetGlobalErrorCode(ErrorCode code);
+}  // namespace ErrorUtils

@@ -107,3 +107,9 @@ std::string PMString::ToUtf8() const {
     }
     return out;
 }
+
+PMString ErrorUtils::PMGetGlobalErrorString() { return gRuntime ? gRuntime->GetLastErrorText() : PMString(); }
+
+void ErrorUtils::PMSetGlobalErrorCode(ErrorCode code) {
+    if (gRuntime && code == kSuccess) gRuntime->ClearLastError();
+}

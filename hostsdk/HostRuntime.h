@@ -18,6 +18,9 @@ public:
     virtual std::int32_t ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
                                     const PMString& button3, std::int32_t defaultButton,
                                     std::int32_t cancelButton) = 0;
+    // The reason of the last failure, and forgetting it.
+    virtual PMString GetLastErrorText() = 0;
+    virtual void ClearLastError() = 0;
 
 protected:
     virtual ~IHostRuntime() = default;

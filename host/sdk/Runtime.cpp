@@ -98,6 +98,8 @@ void Runtime::RecordAlert(const Alert& alert) {
     std::fflush(stderr);
 }
 
+PMString Runtime::GetLastErrorText() { return Pm(lastError_); }
+
 void Runtime::Note(const QString& reason) {
     lastError_ = reason;
     if (!quiet_) std::fprintf(stderr, "layout-host: %s\n", reason.toUtf8().constData());

@@ -67,6 +67,8 @@ public:
     IDataBase* GetDataBase(const IPMUnknown* object) override;
     std::int32_t ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
                             const PMString& button3, std::int32_t defaultButton, std::int32_t cancelButton) override;
+    PMString GetLastErrorText() override;
+    void ClearLastError() override { lastError_.clear(); }
 
     Ledger& GetLedger() { return ledger_; }
     Faults& GetFaults() { return faults_; }

@@ -91,6 +91,12 @@ int PdfPages(const GPathName& pdf) {
 
 std::string Error(const std::string& text) { return "Export to Connector error: Plug-in Error: " + text; }
 
+// The messages without the host's reason that may follow on the next line.
+std::vector<std::string> StepLines(std::vector<std::string> messages) {
+    for (std::string& m : messages) m = m.substr(0, m.find('\n'));
+    return messages;
+}
+
 class HostExport : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -250,10 +256,22 @@ TEST_F(HostExport, MissingFontsAndEmptyPageRangesStopTheExport) {
     EXPECT_EQ(messages_.errors, std::vector<std::string>{Error(
                                     "Font is Missing! Correct the following font and try again:\n    1. Nofont Alpha Regular\n")});
 
+    // A NUL in a font's name neither ends nor hides the rest of it.
+    Open(MakeDocument("Nul", 1, {std::string("Nofont\0Gamma", 12)}));
+    Export(Document(), "Proof");
+    EXPECT_EQ(messages_.errors, std::vector<std::string>{Error(
+                                    "Font is Missing! Correct the following font and try again:\n    1. Nofont\xE2\x90\x80Gamma Regular\n")});
+
     Open(MakeDocument("Three", 3));
-    for (const char* range : {"7", "4-9", "x"}) {
+    // The host's reason follows the step's message.
+    const std::pair<const char*, const char*> ranges[] = {
+        {"7", "\"7\" names page 7 of a document with 3 pages"},
+        {"4-9", "\"4-9\" names page 9 of a document with 3 pages"},
+        {"x", "\"x\" is not a page range"},
+    };
+    for (const auto& [range, reason] : ranges) {
         Export(Document(), "Proof", range);
-        EXPECT_EQ(messages_.errors, std::vector<std::string>{Error("Pages")}) << range;
+        EXPECT_EQ(messages_.errors, std::vector<std::string>{Error(std::string("Pages\npage range: ") + reason)}) << range;
     }
     EXPECT_EQ(Tree(ExportFolder("Proof")), std::vector<std::string>{});
     Export(Document(), "Proof", "2-3");
@@ -269,7 +287,8 @@ TEST_F(HostExport, AnUnsavedDocumentIsSavedFirstAndAFailedSaveStopsTheExport) {
     Fault("save");
     Export(Document(), "Proof");
     EXPECT_EQ(messages_.errors,
-              std::vector<std::string>{Error("Unable to save current document. Save the document and try again.")});
+              std::vector<std::string>{Error("Unable to save current document. Save the document and try again.\n"
+                                             "save: failure injected")});
     EXPECT_FALSE(platform::FileExists(mrvtest::TestFolder().Child("Fresh.lhd")));
     host_->ClearFaults();
     Export(Document(), "Proof");
@@ -313,7 +332,7 @@ TEST_F(HostExport, EveryDocumentFailureShowsItsKeyAndHandsNothingOver) {
         const GPathName pdf = ExportFolder("Proof").Child("Letter.pdf");
         platform::RemoveFile(pdf);
         Export(Document(), "Proof", c.range);
-        EXPECT_EQ(messages_.errors, std::vector<std::string>{Error(c.message)}) << what;
+        EXPECT_EQ(StepLines(messages_.errors), std::vector<std::string>{Error(c.message)}) << what;
         EXPECT_EQ(PdfPages(pdf) == 1, c.pdfMade) << what;
     }
     // A good export after them all: the companion was there and got nothing before.
@@ -356,7 +375,7 @@ TEST_F(HostExport, EveryBookFailureShowsItsKey) {
         host_->ClearFaults();
         for (const std::string& f : c.faults) Fault(f);
         Export(Book(), "Proof");
-        EXPECT_EQ(messages_.errors, std::vector<std::string>{Error(c.message)}) << what;
+        EXPECT_EQ(StepLines(messages_.errors), std::vector<std::string>{Error(c.message)}) << what;
         EXPECT_EQ(host_->GetRuntime().Documents().size(), c.faults.front() == "iface:0xE02" ? 1u : 0u) << what;
         while (!host_->GetRuntime().Documents().empty()) host_->GetRuntime().CloseDocument(host_->GetRuntime().Documents().back());
     }

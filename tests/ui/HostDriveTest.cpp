@@ -285,6 +285,26 @@ TEST_F(HostDriveTest, EveryFaultReachesWhatTheReadmeSaysAtTheOccasionItStates) {
     }
 }
 
+// A full disk is named as such, with the file that could not be written, and nothing is left.
+TEST_F(HostDriveTest, AFullDiskIsNamedInTheMessage) {
+    Register("Proof Connector", "Proof", kAdjustable);
+    const GPathName folder = UserExportFolder().Child("Proof Connector");
+    ASSERT_TRUE(platform::CreateFolder(folder, true));
+    // A tiny file system of the host's own over the export folder, filled up before it starts.
+    const std::string script = "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77; chmod 700 \"$1\"; "
+                               "dd if=/dev/zero of=\"$1/fill\" bs=4k 2>/dev/null; d=$1; shift; \"$@\"; ls -A \"$d\"";
+    const mrvtest::ToolResult r = mrvtest::RunTool(
+        "/usr/bin/unshare",
+        {"--mount", "--propagation", "private", "/bin/sh", "-c", script, "sh", folder.ToUtf8(), MRV_LAYOUT_HOST, "--headless",
+         "--plugins", MRV_PLUGINS_DIR, "--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu", "File/Export to Connector...",
+         "--accept", "--quit"});
+    if (r.code == 77 || r.err.find("unshare: ") != std::string::npos) GTEST_SKIP() << "no private mount here: " << r.err;
+    EXPECT_NE(r.err.find("alert\tExport to Connector error\tPlug-in Error: Unable to execute PDF Export command\\n"),
+              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "fill\n") << "the claimed name was given back";
+}
+
 struct RefusedCase {
     const char* what;
     std::vector<std::string> options;
