@@ -355,7 +355,9 @@ TEST_F(Serving, AJobReportedAsFailedIsNeverDeliveredAndARetryDeliversItOnce) {
         ASSERT_TRUE(queue);
         // A message nobody subscribes to leaves too little room for a job.
         const GBuffer filler(std::string(GPPIPCFormat::kMaxPayload - 40, 'f'));
-        if (c.fillQueue) ASSERT_TRUE(queue->Write(1, 999, filler, false));
+        if (c.fillQueue) {
+            ASSERT_TRUE(queue->Write(1, 999, filler, false));
+        }
 
         EXPECT_FALSE(JobHandOff::PostJob(job));
         // Room again, and the sender's bus ends as it does when the host quits.

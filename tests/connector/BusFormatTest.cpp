@@ -139,7 +139,9 @@ TEST_F(BusBlocks, WithdrawTakesBackOnlyARecordStillQueued) {
         ASSERT_TRUE(queue.Write(9, 145, GBuffer("mine"), false, &placed));
         EXPECT_TRUE(queue.Holds(placed));
         GPPIPCQueue::Placement later;
-        if (c.after == After::kAnotherRecord) ASSERT_TRUE(queue.Write(10, 145, GBuffer("later"), false, &later));
+        if (c.after == After::kAnotherRecord) {
+            ASSERT_TRUE(queue.Write(10, 145, GBuffer("later"), false, &later));
+        }
         if (c.after == After::kDrain || c.after == After::kDrainAndRefill) queue.Drain();
         // Another sender's records, the same payload where mine stood.
         if (c.after == After::kDrainAndRefill) {
@@ -149,7 +151,9 @@ TEST_F(BusBlocks, WithdrawTakesBackOnlyARecordStillQueued) {
         EXPECT_EQ(queue.Withdraw(placed), c.withdrawn);
         EXPECT_FALSE(queue.Holds(placed));
         EXPECT_FALSE(queue.Withdraw(placed)) << "a second time";
-        if (c.after == After::kAnotherRecord) EXPECT_TRUE(queue.Holds(later)) << "the later record stays where it was";
+        if (c.after == After::kAnotherRecord) {
+            EXPECT_TRUE(queue.Holds(later)) << "the later record stays where it was";
+        }
         std::vector<std::string> left;
         for (const Message& m : queue.Drain()) left.push_back(m.payload.Bytes());
         EXPECT_EQ(left, c.left);

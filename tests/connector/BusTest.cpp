@@ -278,7 +278,9 @@ TEST_F(Bus, AMessageNotTakenWhenTheSendGivesUpNeverArrives) {
         ASSERT_EQ(registrations.size(), 1u);
         GPPIPCQueue queue(bustest::OwnNamespace(), pid, registrations[0]);
         const GBuffer filler(std::string(32700, 'f'));  // a message it does not subscribe to: 40 bytes stay free
-        if (c.fillQueue) ASSERT_TRUE(queue.Write(1, 999, filler, false));
+        if (c.fillQueue) {
+            ASSERT_TRUE(queue.Write(1, 999, filler, false));
+        }
 
         EXPECT_FALSE(manager_->Send(pid, 145, GBuffer(std::string(21, 'k'))));
         mrvtest::WriteFile(GPathName::FromUtf8(out + ".go"), "");
