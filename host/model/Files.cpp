@@ -114,8 +114,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     const QByteArray native = QFile::encodeName(target);
     struct stat old;
     const bool exists = ::stat(native.constData(), &old) == 0;
-    const QByteArray prefix = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
-                                                QFileInfo(target).fileName()) + '.' + QByteArray::number(::getpid()) + '.';
+    // A short temporary name, so that a file named up to the system's limit can be written too.
+    const QByteArray prefix = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.lh-")) +
+                              QByteArray::number(::getpid()) + '.';
     QByteArray temp;
     Descriptor file;
     for (int attempt = 0; file.fd < 0; ++attempt) {

@@ -507,6 +507,21 @@ TEST_F(HostExport, AnUntrustedUserFolderIsNamedAndNothingIsWritten) {
     EXPECT_EQ(Tree(elsewhere), std::vector<std::string>{});
 }
 
+// A document named up to the file system's limit still gets its PDF and its package, whose
+// folder name is cut to fit with its " Folder".
+TEST_F(HostExport, ALongDocumentNameStillPackages) {
+    AddConnector("Proof", true);
+    Serve();
+    const std::string name(250, 'x');
+    Open(MakeDocument(name, 1));
+    Export(Document(), "Proof");
+    EXPECT_EQ(messages_.errors, std::vector<std::string>{});
+    EXPECT_EQ(Document().GetPDFPath().LeafName().ToUtf8(), name + ".pdf");
+    const std::string package = Document().GetPackagePath().LeafName().ToUtf8();
+    EXPECT_EQ(package, std::string(248, 'x') + " Folder");
+    EXPECT_TRUE(platform::IsDirectory(Document().GetPackagePath()));
+}
+
 TEST_F(HostExport, PluginSettingsOnlyTurnJobOptionsOn) {
     const GPathName options = mrvtest::TestFolder().Child("Spreads.joboptions");
     mrvtest::WriteFile(options, "<< /ExportSpreads true /UseDocumentBleed true /BleedOffset [1 2 3 4] /AddColorBars true "
