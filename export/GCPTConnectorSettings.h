@@ -23,7 +23,7 @@ struct ArchiveContent {
 
 // The job for the Connector: its settings from the archive the registry names, its job
 // options extracted into a new left-over folder, and its cache number. What can't be found
-// stays empty; nothing is reported.
+// stays empty; nothing is reported. Throws what reading the registry and making the folder throw.
 std::unique_ptr<GCPTSaveAsProperties> BuildProperties(const GString& connectorName);
 
 // The Connector settings that one dialog read, kept per Connector for the dialog's life:
@@ -52,7 +52,8 @@ private:
 // Whether the Connector's PDF settings can be retrieved: its record, and job options
 // extracted from its archive: those the open dialog extracted, else the first
 // "PrinterFiles/" entry extracted into a new left-over folder. When false, `reason`
-// (optional) receives the zip reader's error, empty when there is none.
+// (optional) receives the zip reader's error, empty when there is none. Throws what reading
+// the registry and making the folder throw.
 bool CanRetrievePDFSettings(const GString& connectorName, GString* reason = nullptr);
 
 }  // namespace GCPTConnectorSettings

@@ -22,12 +22,15 @@ public:
     ~GCPTSaveAsAction() override;
 
     GString GetErrorText() const override { return errorMessage_; }
-    // The export of the last request; false with the error text set when it failed.
+    // The export of the last request; false with the error text set when it failed. Never
+    // throws: what the core throws becomes the failed step's message.
     bool Execute() override;
 
-    // Makes the PDF of the job in the folder; sets the PDF path, or the error text.
+    // Makes the PDF of the job in the folder; sets the PDF path, or the error text. May throw
+    // what the core throws.
     virtual bool ExportPDF(GCPTSaveAsProperties& job, const GPathName& folder) = 0;
-    // Makes the package in the folder (that of the PDF); sets the package path, or the error text.
+    // Makes the package in the folder (that of the PDF); sets the package path, or the error
+    // text. May throw what the core throws.
     virtual bool ExportPackage(const GPathName& folder) = 0;
 
     // For message 106 while enabled: keeps a copy of the request and, for a named

@@ -9,7 +9,8 @@
 // Sits between the export dialog and the action for one dialog: builds the job for the
 // chosen Connector, sends the export request, and when the action reports success hands
 // the PDF, then the package, to the companion application. Failures are shown through the
-// user-message service under the title "Export to Connector error".
+// user-message service under the title "Export to Connector error". Only SelectConnector
+// throws; the export and the hand-off report their failures as messages.
 class GCPTSaveAsTool : public GObserverT<int> {
 public:
     // Attaches to the action's outcome reports. Neither argument is owned.

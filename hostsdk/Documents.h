@@ -49,9 +49,9 @@ public:
     static constexpr PMIID kDefaultIID = kPageListIID;
     virtual std::int32_t GetPageCount() const = 0;
     virtual UID GetNthPageUID(std::int32_t i) const = 0;
-    // Appends the pages that `range` names ("1-10,15,20-": numbers from 1, open-ended
-    // ranges allowed), in the order given. 0 on success; text that is malformed or names
-    // no page fails.
+    // Appends the pages that `range` names in the host's grammar (PageRanges.h: "1-10,15,20-",
+    // numbers from 1, open-ended ranges allowed), in the order given. 0 on success; text that
+    // is malformed or names no page fails, with the reason in ErrorUtils::PMGetGlobalErrorString.
     virtual ErrorCode ParsePageRange(const PMString& range, UIDList& pages) const = 0;
 };
 
