@@ -317,6 +317,7 @@ TEST_F(Serving, AHandOffThatNoCompanionTookIsAFailure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::size_t before = JournalLines().size();
         const platform::ProcessId pid = ServeDeaf();
         if (c.fillQueue) {
             // A message nobody subscribes to leaves too little room for a job.
@@ -328,7 +329,8 @@ TEST_F(Serving, AHandOffThatNoCompanionTookIsAFailure) {
         EXPECT_EQ(sent.code, 1);
         EXPECT_EQ(sent.err, "Unable to automatically launch Connector. Launch the Connector manually and try again.\n");
         EXPECT_FALSE(JobHandOff::HandOff(GString(u"Proof"), pdf));
-        EXPECT_EQ(Stop(pid, SIGTERM), 0);
+        EXPECT_EQ(Stop(pid, SIGTERM), 0);  // handles whatever is still queued
+        EXPECT_EQ(JournalLines().size(), before) << "a job reported as failed reached the Connector";
     }
 }
 
