@@ -12,6 +12,7 @@ public:
         kAssert = -2,  // an unexpected failure
         kDebug = -1,   // a trace message
         kDefault = 1,  // the two-argument Log
+        kWarning = 2,  // a failure the Qt-free layers recovered from (foundation/GLog.h)
         kError = 3,
     };
 
