@@ -142,22 +142,36 @@ TEST_F(HostDriveTest, TheHostOutlivesWhatTheExportThrows) {
     Register("Proof Connector", "High Quality Print", kAdjustable);
     const GPathName file = mrvtest::TestFolder().Child("a file");
     mrvtest::WriteFile(file, "not a folder");
+    const GPathName full = mrvtest::TestFolder().Child("no inodes");
+    ASSERT_TRUE(platform::CreateFolder(full));
     struct Case {
         const char* what;
         std::string temp;
         const char* cause;
+        bool noInodes;  // a file system of the host's own there with no inode left
     };
     const Case cases[] = {
-        {"a temporary folder that is missing", mrvtest::TestFolder().Child("missing").ToUtf8(), "No such file or directory"},
-        {"a temporary folder that is a file", file.ToUtf8(), "Not a directory"},
+        {"a temporary folder that is missing", mrvtest::TestFolder().Child("missing").ToUtf8(), "No such file or directory", false},
+        {"a temporary folder that is a file", file.ToUtf8(), "Not a directory", false},
+        {"a temporary folder out of inodes", full.ToUtf8(), "No space left on device", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const mrvtest::ToolResult r = mrvtest::RunTool(
-            MRV_LAYOUT_HOST,
-            {"--headless", "--plugins", MRV_PLUGINS_DIR, "--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu",
-             "File/Export to Connector...", "--accept", "--check-references", "--quit"},
-            {{"TMPDIR", c.temp}});
+        std::vector<std::string> command = {MRV_LAYOUT_HOST, "--headless", "--plugins", MRV_PLUGINS_DIR, "--open",
+                                            MRV_SAMPLES_DIR "/Brochure.lhd", "--menu", "File/Export to Connector...",
+                                            "--accept", "--check-references", "--quit"};
+        if (c.noInodes) {
+            command.insert(command.begin(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                             "mount -t tmpfs -o nr_inodes=1 tmpfs \"$1\" || exit 77; shift; exec \"$@\"",
+                                             "sh", c.temp});
+        }
+        const std::string program = c.noInodes ? "/usr/bin/unshare" : command.front();
+        if (!c.noInodes) command.erase(command.begin());
+        const mrvtest::ToolResult r = mrvtest::RunTool(program, command, {{"TMPDIR", c.temp}});
+        if (c.noInodes && (r.code == 77 || r.err.rfind("unshare: ", 0) == 0)) {
+            std::printf("skipped: no private mount here: %s\n", r.err.c_str());
+            continue;
+        }
         EXPECT_TRUE(r.code == 0 || r.code == 1) << "exit " << r.code << "\n" << r.err;
         EXPECT_NE(r.err.find("alert\tExport to Connector error\tUnable to retrieve PDF setting: Proof Connector"),
                   std::string::npos) << r.err;
