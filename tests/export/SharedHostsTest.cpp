@@ -106,6 +106,15 @@ protected:
     QCoreApplication app_{argc_, argv_};
 };
 
+// Tells a child host to end, at the latest when the test leaves (also after a failed assertion).
+struct StopWhenDone {
+    GPathName stop;
+    void Stop() const {
+        if (!platform::FileExists(stop)) mrvtest::WriteFile(stop, "");
+    }
+    ~StopWhenDone() { Stop(); }
+};
+
 // An action that only records the PDF step.
 class RecordingAction : public GCPTSaveAsAction {
 public:
@@ -146,7 +155,7 @@ TEST_F(SharedHostsTest, ADialogExtractsEachConnectorOnce) {
                 const GPathName path = tool.GetProperties()->GetJobOptionsPath();
                 EXPECT_TRUE(platform::FileExists(path)) << name;
                 if (options.count(name)) {
-                    EXPECT_EQ(options[name], path) << "the same extraction serves again";
+                    EXPECT_EQ(options[name].ToUtf8(), path.ToUtf8()) << "the same extraction serves again";
                 }
                 options[name] = path;
             }
@@ -200,6 +209,7 @@ TEST_F(SharedHostsTest, ACleanUpRemovesOwnAndEndedOwnersPathsOnly) {
     const GPathName live = mrvtest::TestFolder().Child("live"), crashed = mrvtest::TestFolder().Child("crashed");
     const GPathName stop = mrvtest::TestFolder().Child("stop");
     const platform::ProcessId liveHost = mrvtest::SpawnChild("HostWithLeftOver", {live.ToUtf8(), stop.ToUtf8()});
+    StopWhenDone stopLiveHost{stop};
     const platform::ProcessId crashedHost = mrvtest::SpawnChild("HostWithLeftOver", {crashed.ToUtf8(), "crash"});
     EXPECT_EQ(mrvtest::WaitChild(crashedHost), 0);
     mrvtest::WaitForFile(live);
@@ -244,7 +254,7 @@ TEST_F(SharedHostsTest, ACleanUpRemovesOwnAndEndedOwnersPathsOnly) {
         EXPECT_EQ(stillListed, !c.removed);
     }
     EXPECT_EQ(LeftOverList()["MaxCount"].ToUtf8(), liveNumber) << "the live host's entry keeps its number";
-    mrvtest::WriteFile(stop, "");
+    stopLiveHost.Stop();
     EXPECT_EQ(mrvtest::WaitChild(liveHost), 0);
 }
 
@@ -266,7 +276,7 @@ TEST_F(SharedHostsTest, HostsRecordingAtTheSameTimeLoseNoEntry) {
     for (const auto& [key, path] : listed) {
         EXPECT_TRUE(platform::IsDirectory(GPathName::FromUtf8(path))) << key;
         const std::string owner = LeftOverList()[GBuffer("FilePathOwner_" + key.substr(std::strlen("FilePathName_")))].ToUtf8();
-        owners.insert(platform::ProcessId(std::stoul(owner.substr(0, owner.find(':')))));
+        owners.insert(platform::ProcessId(std::strtoul(owner.substr(0, owner.find(':')).c_str(), nullptr, 10)));
     }
     EXPECT_EQ(owners, std::set<platform::ProcessId>(hosts.begin(), hosts.end()));
 }
@@ -279,6 +289,7 @@ TEST_F(SharedHostsTest, ASecondHostKeepsALiveHostsExtractedSettings) {
     RegisterArchive("Proof");
     const GPathName ready = mrvtest::TestFolder().Child("first"), stop = mrvtest::TestFolder().Child("stop");
     const platform::ProcessId first = mrvtest::SpawnChild("HostWithLeftOver", {ready.ToUtf8(), stop.ToUtf8()});
+    StopWhenDone stopFirst{stop};
     mrvtest::WaitForFile(ready);
     const GPathName firstFolder = GPathName::FromUtf8(mrvtest::ReadFile(ready));
     mrvtest::WriteFile(firstFolder.Child("Proof.joboptions"), "<< >>");
@@ -295,7 +306,7 @@ TEST_F(SharedHostsTest, ASecondHostKeepsALiveHostsExtractedSettings) {
         << "only the live host's folder stays listed";
     EXPECT_EQ(LeftOverList()["FilePathOwner_1"].ToUtf8().rfind(std::to_string(first) + ":", 0), 0u);
 
-    mrvtest::WriteFile(stop, "");
+    stopFirst.Stop();
     EXPECT_EQ(mrvtest::WaitChild(first), 0);
     r = host();
     ASSERT_EQ(r.code, 0) << r.err;
