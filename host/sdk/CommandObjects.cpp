@@ -115,7 +115,10 @@ public:
         PdfPart part{&document->Model(), {}};
         for (UID uid : pages_) {
             const int index = int(uid) - int(kFirstPageUID);
-            if (uid < kFirstPageUID || index >= int(document->Model().pages.size())) return kFailure;
+            if (uid < kFirstPageUID || index >= int(document->Model().pages.size())) {
+                runtime_.Note(QStringLiteral("PDF export: a page that is not in %1").arg(document->Model().DisplayName()));
+                return kFailure;
+            }
             part.pages.push_back(index);
         }
         PdfExportSettings settings = settings_;

@@ -130,8 +130,7 @@ TEST(LayoutHostInput, HostileInputEndsInOneLineNeverAHangOrASignal) {
             mrvtest::RunTool("/bin/sh", {"-c", command}, dictionary ? environment : decltype(environment){});
         EXPECT_EQ(r.code, 1) << r.err;
         const auto own = r.err.find("layout-host: ");
-        ASSERT_NE(own, std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin() + own, r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(own == std::string::npos ? 0 : std::count(r.err.begin() + own, r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
         if (c.absent) EXPECT_FALSE(QFileInfo::exists(dir + QLatin1Char('/') + QLatin1String(c.absent))) << c.absent;
     }
