@@ -2,6 +2,7 @@
 
 #include "foundation/GException.h"
 #include "foundation/GLngString.h"
+#include "foundation/GLog.h"
 #include "foundation/GStringPool.h"
 #include "foundation/GUserMessage.h"
 #include "plugin/GIDCSPMessageKeys.h"
@@ -38,8 +39,11 @@ void ShowError(const GString& text) noexcept {
     try {
         if (GUserMessage* messages = GUserMessage::GetInstance())
             messages->ShowErrorMessage(GStringPool::GetString(GIDCSPMessageKeys::kExportToConnectorError), text);
+    } catch (const std::exception& e) {
+        // No message box could be shown: the log is all that is left, and the host goes on.
+        GLog(GLogLevel::kError, "GCPTCoreErrors::ShowError", GDescribe(e));
     } catch (...) {
-        // Nothing is left to tell the user with; the host must go on.
+        GLog(GLogLevel::kError, "GCPTCoreErrors::ShowError", "an exception of no known kind");
     }
 }
 

@@ -7,7 +7,9 @@
 #include "connector/GShMemID.h"
 #include "foundation/GException.h"
 #include "foundation/GFileSystemBase.h"
+#include "foundation/GLog.h"
 #include "hostsdk/HostOperations.h"
+#include "log/ILogInterface.h"
 #include "hostsdk/Session.h"
 #include "platform/File.h"
 #include "platform/Paths.h"
@@ -55,17 +57,24 @@ private:
     int count_ = 0;
 };
 
-// Errors while stopping have nobody to go to: the host is shutting the plug-in down.
-void Quietly(const std::function<void()>& f) {
+// Errors while stopping have no user to go to, the host is shutting the plug-in down: the log.
+void Quietly(const char* what, const std::function<void()>& f) {
     try {
         f();
-    } catch (const GException&) {
+    } catch (const std::exception& e) {
+        GLog(GLogLevel::kError, what, GDescribe(e));
     }
 }
 
 CountedLayer& Foundation() {
-    static CountedLayer layer("foundation", [] { GPreferences::Initialize(); },
-                              [] { Quietly([] { GPreferences::Finalize(); }); });
+    static CountedLayer layer(
+        "foundation",
+        [] {
+            // What the Qt-free layers recover from reaches the loggers the host or a test registers.
+            Morvale::ILogInterface::ReceiveFoundationReports();
+            GPreferences::Initialize();
+        },
+        [] { Quietly("GIDCSPLayers stopping the foundation", [] { GPreferences::Finalize(); }); });
     return layer;
 }
 
@@ -80,7 +89,7 @@ CountedLayer& UserPreferences() {
         [] {
             // Saved and removed only while it is still the one installed here.
             if (GPreferences::GetPrefModule(kUserModule) == installed) {
-                Quietly([] { installed->FlushPrefs(); });
+                Quietly("GIDCSPLayers writing the preference file", [] { installed->FlushPrefs(); });
                 GPreferences::RemovePrefModule(kUserModule);
             }
             installed = nullptr;
@@ -189,7 +198,8 @@ GIDCSPLayers::GIDCSPLayers() {
     Foundation().Start();
     GFileSystemBase::AddSpecialPath(kStringsPath, GetStringFolder());
     const GPathName prefsFolder = GFileSystemBase::GetSpecialPath(kMakerUserPrefsPath).Child("Dovanix_CC2020_64_InDesign");
-    Quietly([&] { platform::CreateFolder(prefsFolder, true); });  // an unwritable folder shows when saving
+    // An unwritable folder shows when saving.
+    Quietly("GIDCSPLayers making the preference folder", [&] { platform::CreateFolder(prefsFolder, true); });
     GFileSystemBase::AddSpecialPath(kPluginPrefsPath, prefsFolder);
     UserPreferences().Start();
     SharedMemory().Start();

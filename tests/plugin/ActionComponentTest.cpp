@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "QtTestApp.h"
+#include "RecordingUserMessage.h"
 #include "TestSupport.h"
 #include "export/GCPTSaveAsProperties.h"
 #include "export/GIDCSPExportBookAction.h"
@@ -193,11 +194,17 @@ TEST_F(ActionComponentTest, TheFinderIsNotInstalledAgainOnLaterCommands) {
     });
 }
 
-TEST_F(ActionComponentTest, TheGuardClearsTheFlagWhenAnExceptionLeavesTheCommand) {
+// Nothing the command throws reaches the host, which would end with it: the user is told.
+TEST_F(ActionComponentTest, AnExceptionInACommandIsShownAndClearsTheFlag) {
     OpenSample("Brochure.lhd");
     GIDCSPActionComponent* component = Component();
+    RecordingUserMessage messages;
+    GUserMessage* installed = GUserMessage::GetInstance();
+    GUserMessage::SetInstance(&messages);
     GQUILayer::SetStartModalLoopHandler([] { throw std::runtime_error("no modal state"); });
-    EXPECT_THROW(component->DoAction(GIDCSPActionComponent::kExportDocumentAction), std::runtime_error);
+    EXPECT_NO_THROW(component->DoAction(GIDCSPActionComponent::kExportDocumentAction));
+    GUserMessage::SetInstance(installed);
+    EXPECT_EQ(messages.errors, std::vector<std::string>{"Export to Connector error: Plug-in Error: no modal state"});
     EXPECT_FALSE(component->GetDocumentAction()->IsEnabled());
     EXPECT_TRUE(component->IsMainWindowFinderInstalled());
 }
