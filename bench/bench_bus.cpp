@@ -82,7 +82,7 @@ void BM_SendUntilTaken(benchmark::State& state, GPPIPCManager::PollSchedule sche
     for (auto _ : state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(random)));
-        // A distinct payload each time, so the duplicate check never merges two sends.
+        // A distinct payload each time, as real jobs have.
         GBuffer unique = payload;
         unique.Append(std::to_string(n++));
         state.ResumeTiming();
@@ -121,7 +121,7 @@ void BM_QueueWriteDrain1KB(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueWriteDrain1KB)->Unit(benchmark::kMicrosecond);
 
-// The same with the duplicate check every send uses.
+// The same with the queue's duplicate check, which a writer may ask for.
 void BM_QueueCheckedWriteDrain1KB(benchmark::State& state) {
     GPPIPCQueue queue(GString(), 1, 2);
     for (auto _ : state) {
