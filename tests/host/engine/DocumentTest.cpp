@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -43,9 +44,10 @@ TEST(Document, LoadsTheSampleAsSaved) {
 TEST(Document, BadFilesFailWithOneLineAndLeaveTheDocumentAlone) {
     struct Case {
         const char* what;
-        const char* json;  // null: no file at all
+        QByteArray json;  // null: no file at all
         const char* reason;
     };
+    const QByteArray letter = R"({"pageSize": [612, 792], )";
     const Case cases[] = {
         {"missing file", nullptr, "cannot open"},
         {"malformed JSON", "{\"pageSize\": [612, 792], ", "malformed JSON"},
@@ -65,10 +67,14 @@ TEST(Document, BadFilesFailWithOneLineAndLeaveTheDocumentAlone) {
         {"bad colour", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "rect", "frame": [0,0,1,1], "fill": "#zz"}]}]})", "fill"},
         {"image without link", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "image", "frame": [0,0,1,1]}]}]})", "link"},
         {"size of text", R"({"pageSize": [612, 792], "pages": [{"items": [{"type": "text", "font": "F", "size": "big", "frame": [0,0,1,1]}]}]})", "size"},
+        {"too many pages", letter + R"("pages": [)" + QByteArray("{}, ").repeated(Document::kMaxPages) + "{}]}",
+         "100001 pages are more than the 100000 allowed"},
+        {"too many items", letter + R"("pages": [{"items": [)" + QByteArray("0, ").repeated(Document::kMaxItems) + "0]}]}",
+         "page 1: brings the items past the 1000000 allowed"},
     };
     for (const Case& c : cases) {
         const QString path = InFolder(QStringLiteral("bad/%1.lhd").arg(c.what));
-        if (c.json) Write(path, c.json);
+        if (!c.json.isNull()) Write(path, c.json);
         Document d;
         ASSERT_TRUE(d.Load(Sample("Letter.lhd"), nullptr));
         const QByteArray before = d.ToJson();
@@ -165,6 +171,29 @@ TEST(Book, LoadsChaptersInOrderAndSavesThemRelative) {
     ASSERT_TRUE(again.Load(InFolder("Moved.lhb"), &error));
     EXPECT_EQ(again.Chapters(), book.Chapters());
     EXPECT_TRUE(Read(InFolder("Moved.lhb")).contains("../"));
+}
+
+TEST(Book, ChaptersLoadInTheOrderAskedAndWithinTheirBoundTogether) {
+    host::Book book;
+    ASSERT_TRUE(book.Load(Sample("Travels.lhb"), nullptr));
+    std::vector<Document> chapters;
+    QString error;
+    ASSERT_TRUE(book.LoadChapters({2, 0}, chapters, &error)) << error.toStdString();
+    ASSERT_EQ(chapters.size(), 2u);
+    EXPECT_EQ(chapters[0].DisplayName(), "Chapter3.lhd");
+    EXPECT_EQ(chapters[1].DisplayName(), "Chapter1.lhd");
+    // Three chapters each within a document's bound, but not together; sparse, so they take no room.
+    QStringList files;
+    for (const char* name : {"a.lhd", "b.lhd", "c.lhd"}) {
+        QFile file(InFolder(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(host::Book::kMaxChaptersBytes / 3 + 1));
+        files << InFolder(name);
+    }
+    book.SetChapters(files);
+    EXPECT_FALSE(book.LoadChapters({0, 1, 2}, chapters, &error));
+    EXPECT_TRUE(error.contains("the chapters are larger than 256 MiB together")) << error.toStdString();
+    EXPECT_EQ(chapters.size(), 2u);
 }
 
 TEST(Book, BadBooksFailAndLeaveTheBookAlone) {

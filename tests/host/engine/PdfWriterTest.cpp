@@ -259,6 +259,15 @@ TEST(PdfWriter, FailuresExplainAndLeaveAnEarlierFileAlone) {
     unreadable.pages[0].items[2].linkPath = InFolder("broken.png");
     unreadable.pages[0].items[2].link = "broken.png";
 
+    const QByteArray logo = Read(Sample("Links/logo.png"));
+    Write(InFolder("logo.png"), logo);
+    Document own = brochure;
+    own.pages[0].items[2].linkPath = InFolder("logo.png");
+    Write(InFolder("huge.ppm"), "P6\n20000 20000\n255\n");
+    Document huge = brochure;
+    huge.pages[0].items[2].linkPath = InFolder("huge.ppm");
+    huge.pages[0].items[2].link = "huge.ppm";
+
     struct Case {
         const char* what;
         std::vector<host::PdfPart> parts;
@@ -272,6 +281,8 @@ TEST(PdfWriter, FailuresExplainAndLeaveAnEarlierFileAlone) {
         {"no pages", {{&brochure, {}}}, out, "no pages"},
         {"page past the end", {{&brochure, {0, 2}}}, out, "has no page 3"},
         {"no folder", {{&brochure, {0}}}, InFolder("none/out.pdf"), "folder does not exist"},
+        {"onto its own image", {{&own, {0}}}, InFolder("logo.png"), "it is the input"},
+        {"an image beyond the pixels allowed", {{&huge, {0}}}, out, "20000 x 20000 pixels, more than the 100000000 allowed"},
     };
     for (const Case& c : cases) {
         Write(out, "previous");
@@ -280,6 +291,7 @@ TEST(PdfWriter, FailuresExplainAndLeaveAnEarlierFileAlone) {
         EXPECT_TRUE(error.contains(c.reason)) << c.what << ": " << error.toStdString();
         EXPECT_FALSE(error.contains('\n'));
         EXPECT_EQ(Read(out), "previous") << c.what;
+        EXPECT_EQ(Read(InFolder("logo.png")), logo) << c.what;
         EXPECT_EQ(QDir(Folder()).entryList({"*.pdf*", ".*pdf*"}, QDir::Files | QDir::Hidden), QStringList{"kept.pdf"}) << c.what;
     }
 }
