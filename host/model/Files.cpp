@@ -128,10 +128,11 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     bool ok = WriteAll(file.fd, bytes) && (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
               ::fsync(file.fd) == 0;
     int code = errno;
-    if (::close(file.fd) != 0 && ok) ok = false, code = errno;
+    const bool closed = ::close(file.fd) == 0;
     file.fd = -1;
-    if (ok && ::rename(temp.constData(), native.constData()) != 0) ok = false, code = errno;
-    if (ok) return true;
+    if (ok && !closed) code = errno;
+    if (ok && closed && ::rename(temp.constData(), native.constData()) == 0) return true;
+    if (ok && closed) code = errno;
     ::unlink(temp.constData());
     return fail(code);
 }

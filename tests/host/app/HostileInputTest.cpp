@@ -115,7 +115,7 @@ TEST(LayoutHostInput, HostileInputEndsInOneLineNeverAHangOrASignal) {
          "page range: ", 0, "out.pdf"},
         {"a full disk under the PDF", exportPdf(doc), "File too large", 4, "out.pdf"},
         {"a full disk under the package report", {"package", S(deep + "/Plain.lhd"), "--out", at("pkg")},
-         "package report: cannot write", 2, "pkg"},
+         "Instructions.txt: File too large", 2, "pkg"},
     };
     const std::vector<std::pair<std::string, std::string>> environment{{"XDG_CONFIG_HOME", at("config")}};
     for (const Hostile& c : cases) {
