@@ -125,35 +125,58 @@ bool ReadDocument(TextReader& reader, GPrefDictionary& document) {
     }
 }
 
-// One group as it is written: its quoted name and its entries as quoted key and value.
 // Names that differ only where the format can't tell them apart (a byte outside 7..127, the
-// form of a line end) are written once: written twice, a reader would keep only the last
-// group or entry of that name. So their entries are merged, the later of a key winning.
-struct WrittenGroup {
-    std::u16string name;
+// form of a line end) write alike. Written twice, a reader would keep only the last group or
+// entry of that name; so they are written once, with the entries of all of them, the later
+// value of a key winning. A name of bytes 7..127 without line ends is written as itself.
+bool WritesAsItself(const GBuffer& name) {
+    for (const std::uint8_t b : name.Bytes()) {
+        if (b < 7 || b > 127 || b == '\r' || b == '\n') return false;
+    }
+    return true;
+}
+
+template <typename Map>
+bool AllWriteAsThemselves(const Map& map) {
+    for (const auto& entry : map) {
+        if (!WritesAsItself(entry.first)) return false;
+    }
+    return true;
+}
+
+void AppendEntry(std::u16string& out, std::u16string_view quotedKey, const GString& value) {
+    out += quotedKey;
+    out += u' ';
+    AppendQuoted(out, value.Units());
+    out += kLineEnd;
+}
+
+// The entries of the dictionaries that are written as one.
+void AppendEntries(std::u16string& out, const std::vector<const GDict*>& sources) {
+    std::u16string quoted;
+    if (sources.size() == 1 && AllWriteAsThemselves(*sources.front())) {
+        for (const auto& [key, value] : *sources.front()) {
+            quoted.clear();
+            AppendQuoted(quoted, BytesToAsciiText(key).Units());
+            AppendEntry(out, quoted, value);
+        }
+        return;
+    }
     std::vector<std::pair<std::u16string, const GString*>> entries;
     std::map<std::u16string, std::size_t> byKey;
-
-    void Add(const GDict& dict) {
-        for (const auto& [key, value] : dict) {
-            std::u16string quoted;
+    for (const GDict* dict : sources) {
+        for (const auto& [key, value] : *dict) {
+            quoted.clear();
             AppendQuoted(quoted, BytesToAsciiText(key).Units());
             const auto [at, fresh] = byKey.emplace(quoted, entries.size());
             if (fresh)
-                entries.emplace_back(std::move(quoted), &value);
+                entries.emplace_back(quoted, &value);
             else
                 entries[at->second].second = &value;
         }
     }
-    void AppendEntries(std::u16string& out) const {
-        for (const auto& [key, value] : entries) {
-            out += key;
-            out += u' ';
-            AppendQuoted(out, value->Units());
-            out += kLineEnd;
-        }
-    }
-};
+    for (const auto& [key, value] : entries) AppendEntry(out, key, *value);
+}
 
 // A value's UTF-16 bytes read back as the text stream reads a UTF-16 file, so that a
 // leading byte order mark, in either order, is honoured as it would be there.
@@ -204,26 +227,32 @@ void AppendQuoted(std::u16string& out, std::u16string_view text) {
 }
 
 GString WriteDocumentText(const GPrefDictionary& document) {
-    std::vector<WrittenGroup> groups;
+    // Quoted name and the groups written under it, in the order of the first.
+    std::vector<std::pair<std::u16string, std::vector<const GDict*>>> groups;
+    const bool distinct = AllWriteAsThemselves(document);
     std::map<std::u16string, std::size_t> byName;
     for (const auto& [name, dict] : document) {
         if (dict.empty()) continue;
         std::u16string quoted;
         AppendQuoted(quoted, BytesToAsciiText(name).Units());
+        if (distinct) {
+            groups.push_back({std::move(quoted), {&dict}});
+            continue;
+        }
         const auto [at, fresh] = byName.emplace(quoted, groups.size());
-        if (fresh) groups.push_back({std::move(quoted), {}, {}});
-        groups[at->second].Add(dict);
+        if (fresh) groups.push_back({std::move(quoted), {}});
+        groups[at->second].second.push_back(&dict);
     }
     std::u16string out;
     out += kBeginPrefs;
     out += kLineEnd;
-    for (const WrittenGroup& group : groups) {
+    for (const auto& [name, sources] : groups) {
         out += kLineEnd;
-        out += group.name;
+        out += name;
         out += kLineEnd;
         out += kBeginDict;
         out += kLineEnd;
-        group.AppendEntries(out);
+        AppendEntries(out, sources);
         out += kEndDict;
         out += kLineEnd;
     }
@@ -248,12 +277,10 @@ bool ReadDocumentText(std::u16string_view text, GPrefDictionary& document) {
 }
 
 GString DictBlockToText(const GDict& dict) {
-    WrittenGroup block;
-    block.Add(dict);
     std::u16string out;
     out += kBeginDict;
     out += kLineEnd;
-    block.AppendEntries(out);
+    AppendEntries(out, {&dict});
     out += kEndDict;
     out += kLineEnd;
     return GString(std::move(out));
