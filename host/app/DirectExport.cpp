@@ -8,6 +8,7 @@
 
 #include "host/Host.h"
 #include "host/model/Files.h"
+#include "host/pdf/JobOptions.h"
 #include "host/sdk/Objects.h"
 #include "host/sdk/Text.h"
 #include "hostsdk/Books.h"
@@ -143,6 +144,14 @@ int RunExportPdf(const QStringList& arguments) {
     if (!CheckOutputFile(o.at(QStringLiteral("--out")), inputs, &error)) {
         std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
         return 1;
+    }
+    // The host applies a few of a preset's settings: say which others would have changed the PDF.
+    JobOptions preset;
+    if (ReadJobOptionsFile(o.at(QStringLiteral("--joboptions")), preset, nullptr)) {
+        const QStringList unapplied = UnappliedJobOptionKeys(preset);
+        if (!unapplied.isEmpty())
+            std::fprintf(stderr, "layout-host: not applied from the job options: %s\n",
+                         unapplied.join(QStringLiteral(" ")).toUtf8().constData());
     }
     return sdk::Runtime::IsBookFile(path) ? ExportBook(*host, o, path) : ExportDocument(*host, o);
 }

@@ -1,5 +1,6 @@
 #include "JobOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -287,6 +288,13 @@ QString KeyError(const QByteArray& key, const QString& what) {
     return QStringLiteral("/%1 %2").arg(QString::fromLatin1(key), what);
 }
 
+const PsValue* Find(const PsValue& dict, const char* key) {
+    const PsValue* found = nullptr;
+    for (const auto& [k, v] : dict.dictionary)
+        if (k == key) found = &v;  // a repeated key: the last one, as PostScript would keep
+    return found;
+}
+
 // Applies one known key; false with the reason for a value of the wrong type or range.
 bool ApplyKey(const QByteArray& key, const PsValue& v, PdfExportSettings& s, QString& error) {
     using T = PsValue::Type;
@@ -296,6 +304,7 @@ bool ApplyKey(const QByteArray& key, const PsValue& v, PdfExportSettings& s, QSt
     };
     static const Flag flags[] = {{"UseDocumentBleed", &PdfExportSettings::useDocumentBleed},
                                  {"IncludeSlug", &PdfExportSettings::includeSlug},
+                                 {"AsReaderSpreads", &PdfExportSettings::spreads},
                                  {"ExportSpreads", &PdfExportSettings::spreads},
                                  {"AddCropMarks", &PdfExportSettings::cropMarks},
                                  {"AddBleedMarks", &PdfExportSettings::bleedMarks},
@@ -317,14 +326,15 @@ bool ApplyKey(const QByteArray& key, const PsValue& v, PdfExportSettings& s, QSt
     }
     if (key == "BleedOffset") {
         if (v.type != T::Array || v.array.size() != 4)
-            return error = KeyError(key, QStringLiteral("must be [top bottom inside outside]")), false;
+            return error = KeyError(key, QStringLiteral("must be [top left bottom right]")), false;
         double n[4];
         for (int i = 0; i < 4; ++i) {
             if (v.array[i].type != T::Number || !(v.array[i].number >= 0 && v.array[i].number <= Edges::kMax))
                 return error = KeyError(key, QStringLiteral("must hold four numbers from 0 to %1 points").arg(Edges::kMax)), false;
             n[i] = v.array[i].number;
         }
-        s.bleed = Edges{n[0], n[1], n[2], n[3]};
+        // Left is the inside of a facing page, right the outside.
+        s.bleed = Edges{n[0], n[2], n[1], n[3]};
         return true;
     }
     if (key == "MarksOffset") {
@@ -342,12 +352,63 @@ bool ApplyKey(const QByteArray& key, const PsValue& v, PdfExportSettings& s, QSt
     return true;  // kept in the parse, not used here
 }
 
-bool ApplyValue(const PsValue& value, PdfExportSettings& s, QString& error) {
-    for (const auto& [key, item] : value.dictionary)
-        if (!ApplyKey(key, item, s, error) || !ApplyValue(item, s, error)) return false;
-    for (const PsValue& item : value.array)
-        if (!ApplyValue(item, s, error)) return false;
+// The dictionaries whose keys mean what the layout program means by them, lowest rank first: the
+// top level and the common namespace, the creative suite's, the layout program's own. Any other
+// namespace may give the same names other meanings.
+std::vector<const PsValue*> HonouredDictionaries(const JobOptions& options) {
+    std::vector<std::pair<int, const PsValue*>> ranked;
+    for (const JobOptions::Section& section : options.sections) {
+        ranked.emplace_back(0, &section.dictionary);
+        const PsValue* others = Find(section.dictionary, "OtherNamespaces");
+        if (!others || others->type != PsValue::Type::Array) continue;
+        for (const PsValue& space : others->array) {
+            if (space.type != PsValue::Type::Dictionary) continue;
+            const PsValue* name = Find(space, "Namespace");
+            if (!name || name->type != PsValue::Type::Array || name->array.size() < 2 ||
+                name->array[0].type != PsValue::Type::String || name->array[0].text != "Adobe" ||
+                name->array[1].type != PsValue::Type::String)
+                continue;
+            const QByteArray& which = name->array[1].text;
+            const int rank = which == "Common" ? 0 : which == "CreativeSuite" ? 1 : which == "InDesign" ? 2 : -1;
+            if (rank >= 0) ranked.emplace_back(rank, &space);
+        }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const PsValue*> out;
+    for (const auto& r : ranked) out.push_back(r.second);
+    return out;
+}
+
+bool IsTrue(const PsValue& v) { return v.type == PsValue::Type::Boolean && v.boolean; }
+bool IsFalse(const PsValue& v) { return v.type == PsValue::Type::Boolean && !v.boolean; }
+// A name or string that picks something: not empty, not one of the "nothing" words.
+bool Picks(const PsValue& v, std::initializer_list<const char*> nothing) {
+    if (v.type != PsValue::Type::Name && v.type != PsValue::Type::String) return false;
+    if (v.text.isEmpty()) return false;
+    for (const char* n : nothing)
+        if (v.text == n) return false;
     return true;
+}
+
+// Whether a key the host does not apply would change the PDF: PDF/X, colour conversion, image
+// downsampling and compression, font embedding.
+bool WouldChangeOutput(const QByteArray& key, const PsValue& v) {
+    static const char* const kTrue[] = {"PDFX1aCheck", "PDFX3Check", "DownsampleColorImages", "DownsampleGrayImages",
+                                        "DownsampleMonoImages", "AutoFilterColorImages", "AutoFilterGrayImages"};
+    for (const char* k : kTrue)
+        if (key == k) return IsTrue(v);
+    if (key == "SubsetFonts" || key == "EmbedAllFonts") return IsFalse(v);
+    if (key == "NeverEmbed")  // font names; a boolean there is no font
+        return v.type == PsValue::Type::Array &&
+               std::any_of(v.array.begin(), v.array.end(), [](const PsValue& f) { return Picks(f, {}); });
+    if (key == "ColorConversionStrategy") return Picks(v, {"LeaveColorUnchanged"});
+    if (key == "ConvertColors") return Picks(v, {"NoConversion"});
+    if (key == "PDFXOutputIntentProfile" || key == "PDFXOutputIntentProfileSelector" || key == "PDFXStandard" ||
+        key == "DestinationProfileName" || key == "DestinationProfileSelector")
+        return Picks(v, {"None", "NA", "N/A", "UseName"});
+    if (key == "ColorImageFilter" || key == "GrayImageFilter")
+        return Picks(v, {"FlateEncode"});
+    return false;
 }
 
 }  // namespace
@@ -357,7 +418,18 @@ bool ParseJobOptions(const QByteArray& text, JobOptions& options, QString* error
         if (error) *error = QStringLiteral("larger than %1").arg(SizeText(Limits::kMaxBytes));
         return false;
     }
-    Parser parser(text);
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (text.startsWith("\xFE\xFF") || text.startsWith("\xFF\xFE") || (text.size() > 1 && (text[0] == '\0' || text[1] == '\0')))
+        return fail(QStringLiteral("the file is UTF-16 text; job options must be saved as plain or UTF-8 text"));
+    // A byte order mark is how some editors save UTF-8.
+    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+    const int zero = body.indexOf('\0');
+    if (zero >= 0)
+        return fail(QStringLiteral("line %1: a zero byte; this is not a job options text file").arg(body.left(zero).count('\n') + 1));
+    Parser parser(body);
     JobOptions result;
     while (!parser.AtEnd()) {
         PsValue value;
@@ -373,7 +445,9 @@ bool ParseJobOptions(const QByteArray& text, JobOptions& options, QString* error
             QByteArray& op = result.sections.back().op;
             op += (op.isEmpty() ? "" : " ") + value.text;
         } else {
-            parser.Fail(QStringLiteral("expected a dictionary << ... >>"));
+            parser.Fail(value.type == PsValue::Type::Executable
+                            ? QStringLiteral("expected a dictionary << ... >> of settings, found the word '%1'").arg(QString::fromLatin1(value.text.left(40)))
+                            : QStringLiteral("expected a dictionary << ... >> of settings, found another value"));
             break;
         }
     }
@@ -389,21 +463,44 @@ bool ParseJobOptions(const QByteArray& text, JobOptions& options, QString* error
 bool ApplyJobOptions(const JobOptions& options, PdfExportSettings& settings, QString* error) {
     PdfExportSettings changed = settings;
     QString why;
-    for (const JobOptions::Section& section : options.sections)
-        if (!ApplyValue(section.dictionary, changed, why)) {
-            if (error) *error = why;
-            return false;
-        }
+    const std::vector<const PsValue*> honoured = HonouredDictionaries(options);
+    // Two rounds so that /AsReaderSpreads wins over /ExportSpreads wherever either stands.
+    for (const bool readerSpreads : {false, true})
+        for (const PsValue* dict : honoured)
+            for (const auto& [key, item] : dict->dictionary)
+                if ((key == "AsReaderSpreads") == readerSpreads && !ApplyKey(key, item, changed, why)) {
+                    if (error) *error = why;
+                    return false;
+                }
     settings = changed;
     return true;
 }
 
-bool ReadJobOptions(const QString& path, PdfExportSettings& settings, QString* error) {
+QStringList UnappliedJobOptionKeys(const JobOptions& options) {
+    QStringList keys;
+    for (const PsValue* dict : HonouredDictionaries(options))
+        for (const auto& [key, item] : dict->dictionary)
+            if (WouldChangeOutput(key, item)) keys << QLatin1Char('/') + QString::fromLatin1(key);
+    keys.removeDuplicates();
+    return keys;
+}
+
+bool ReadJobOptionsFile(const QString& path, JobOptions& options, QString* error) {
     QByteArray bytes;
     if (!ReadWholeFile(path, Limits::kMaxBytes, bytes, error)) return false;
-    JobOptions options;
     QString why;
-    if (!ParseJobOptions(bytes, options, &why) || !ApplyJobOptions(options, settings, &why)) {
+    if (!ParseJobOptions(bytes, options, &why)) {
+        if (error) *error = QFileInfo(path).fileName() + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+bool ReadJobOptions(const QString& path, PdfExportSettings& settings, QString* error) {
+    JobOptions options;
+    if (!ReadJobOptionsFile(path, options, error)) return false;
+    QString why;
+    if (!ApplyJobOptions(options, settings, &why)) {
         if (error) *error = QFileInfo(path).fileName() + QStringLiteral(": ") + why;
         return false;
     }

@@ -524,7 +524,7 @@ TEST_F(HostExport, ALongDocumentNameStillPackages) {
 
 TEST_F(HostExport, PluginSettingsOnlyTurnJobOptionsOn) {
     const GPathName options = mrvtest::TestFolder().Child("Spreads.joboptions");
-    mrvtest::WriteFile(options, "<< /ExportSpreads true /UseDocumentBleed true /BleedOffset [1 2 3 4] /AddColorBars true "
+    mrvtest::WriteFile(options, "<< /ExportSpreads true /UseDocumentBleed true /BleedOffset [1 3 2 4] /AddColorBars true "
                                 "/MarksOffset 6 /MarksWeight 1 >> setdistillerparams");
     struct Case {
         const char* what;

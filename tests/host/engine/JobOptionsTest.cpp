@@ -28,7 +28,6 @@ printing. \101\102)
     /Namespace [ (Adobe) (Common) (1.0) ]
     /OtherNamespaces [
         <<
-            /AsReaderSpreads false
             /Namespace [ (Adobe) (InDesign) (4.0) ]
             /AddCropMarks true
             /AddBleedMarks true
@@ -36,9 +35,10 @@ printing. \101\102)
             /AddColorBars true
             /AddPageInfo true
             /BleedOffset [ 9 9.5 10 11 ]
+            /AsReaderSpreads true
             /UseDocumentBleed false
             /IncludeSlug true
-            /ExportSpreads true
+            /ExportSpreads false
             /MarksOffset 6.000000
             /MarksWeight 0.250000
             /PageMarksFile /RomanDefault
@@ -95,7 +95,7 @@ TEST(JobOptions, ReadsARealShapedPresetWithNestedKeys) {
     EXPECT_FALSE(s.registrationMarks);
     EXPECT_TRUE(s.colorBars);
     EXPECT_TRUE(s.pageInfo);
-    EXPECT_EQ(s.bleed, (host::Edges{9, 9.5, 10, 11}));
+    EXPECT_EQ(s.bleed, (host::Edges{9, 10, 9.5, 11}));  // [top left bottom right], left the inside
     EXPECT_FALSE(s.useDocumentBleed);
     EXPECT_TRUE(s.includeSlug);
     EXPECT_TRUE(s.spreads);
@@ -103,7 +103,144 @@ TEST(JobOptions, ReadsARealShapedPresetWithNestedKeys) {
     EXPECT_EQ(s.marksWeight, 0.25);
 }
 
-TEST(JobOptions, KeysApplyWhereverTheyAreAndTheLastOneWins) {
+namespace {
+
+// A preset as layout programs and PDF printers save them: a comment, about a hundred sorted
+// top-level keys one a line, the namespaces of the layout program, the creative suite and other
+// programs in /OtherNamespaces, then the page device. `common`, `creativeSuite`, `inDesign` and
+// `other` are lines added to the top level and to those namespaces.
+QByteArray RealPreset(const QByteArray& common, const QByteArray& creativeSuite, const QByteArray& inDesign,
+                      const QByteArray& other = "") {
+    QByteArray text = "%!PS-Adobe (book interior)\n<<\n  /ASCII85EncodePages false\n  /AllowTransparency false\n"
+                      "  /AutoPositionEPSFiles true\n  /AutoRotatePages /None\n  /Binding /Left\n"
+                      "  /CalCMYKProfile (Coated FOGRA39 \\050ISO 12647-2:2004\\051)\n  /CalRGBProfile (sRGB IEC61966-2.1)\n"
+                      "  /CompatibilityLevel 1.6\n  /CompressObjects /Off\n  /CompressPages true\n"
+                      "  /ConvertImagesToIndexed true\n  /PassThroughJPEGImages true\n  /CreateJobTicket false\n"
+                      "  /DefaultRenderingIntent /Default\n  /DetectBlends true\n  /DetectCurves 0.0000\n"
+                      "  /ColorConversionStrategy /LeaveColorUnchanged\n  /DoThumbnails false\n"
+                      "  /EmbedAllFonts true\n  /EmbedOpenType false\n  /ParseICCProfilesInComments true\n"
+                      "  /EmbedJobOptions true\n  /DSCReportingLevel 0\n  /EmitDSCWarnings false\n  /EndPage -1\n"
+                      "  /ImageMemory 1048576\n  /LockDistillerParams false\n  /MaxSubsetPct 100\n  /Optimize false\n"
+                      "  /OPM 1\n  /ParseDSCComments true\n  /ParseDSCCommentsForDocInfo true\n"
+                      "  /PreserveCopyPage true\n  /PreserveDICMYKValues true\n  /PreserveEPSInfo true\n"
+                      "  /PreserveFlatness true\n  /PreserveHalftoneInfo false\n  /PreserveOPIComments true\n"
+                      "  /PreserveOverprintSettings true\n  /StartPage 1\n  /SubsetFonts true\n"
+                      "  /TransferFunctionInfo /Apply\n  /UCRandBGInfo /Preserve\n  /UsePrologue false\n"
+                      "  /ColorSettingsFile ()\n  /AlwaysEmbed [ true\n  ]\n  /NeverEmbed [ true\n  ]\n"
+                      "  /AntiAliasColorImages false\n  /CropColorImages true\n  /ColorImageMinResolution 300\n"
+                      "  /ColorImageMinResolutionPolicy /OK\n  /DownsampleColorImages false\n"
+                      "  /ColorImageDownsampleType /Bicubic\n  /ColorImageResolution 300\n"
+                      "  /ColorImageDepth -1\n  /ColorImageMinDownsampleDepth 1\n"
+                      "  /ColorImageDownsampleThreshold 1.50000\n  /EncodeColorImages true\n"
+                      "  /ColorImageFilter /FlateEncode\n  /AutoFilterColorImages false\n"
+                      "  /ColorImageAutoFilterStrategy /JPEG\n  /ColorACSImageDict <<\n    /QFactor 0.15\n"
+                      "    /HSamples [1 1 1 1] /VSamples [1 1 1 1]\n  >>\n  /ColorImageDict <<\n    /QFactor 0.15\n"
+                      "    /HSamples [1 1 1 1] /VSamples [1 1 1 1]\n  >>\n  /DownsampleGrayImages false\n"
+                      "  /GrayImageFilter /FlateEncode\n  /AutoFilterGrayImages false\n"
+                      "  /DownsampleMonoImages false\n  /MonoImageFilter /CCITTFaxEncode\n"
+                      "  /MonoImageDict <<\n    /K -1\n  >>\n  /AllowPSXObjects false\n  /CheckCompliance [\n"
+                      "    /None\n  ]\n  /PDFX1aCheck false\n  /PDFX3Check false\n  /PDFXCompliantPDFOnly false\n"
+                      "  /PDFXNoTrimBoxError true\n  /PDFXTrimBoxToMediaBoxOffset [\n    0.00000\n    0.00000\n"
+                      "    0.00000\n    0.00000\n  ]\n  /PDFXSetBleedBoxToMediaBox true\n"
+                      "  /PDFXBleedBoxToTrimBoxOffset [\n    0.00000\n    0.00000\n    0.00000\n    0.00000\n  ]\n"
+                      "  /PDFXOutputIntentProfile ()\n  /PDFXOutputConditionIdentifier ()\n"
+                      "  /PDFXOutputCondition ()\n  /PDFXRegistryName ()\n  /PDFXTrapped /False\n"
+                      "  /CreateJDFFile false\n  /Description <<\n"
+                      "    /DEU <FEFF00560065007200770065006E00640065006E>\n"
+                      "    /ENU (Use these settings for a book interior.)\n  >>\n"
+                      "  /Namespace [\n    (Adobe)\n    (Common)\n    (1.0)\n  ]\n"
+                      + common +
+                      "  /OtherNamespaces [\n"
+                      "    <<\n      /AsReaderSpreads false\n      /CropImagesToFrames true\n"
+                      "      /ErrorControl /WarnAndContinue\n      /FlattenerIgnoreSpreadOverrides false\n"
+                      "      /IncludeGuidesGrids false\n      /IncludeNonPrinting false\n      /IncludeSlug false\n"
+                      "      /Namespace [\n        (Adobe)\n        (InDesign)\n        (4.0)\n      ]\n"
+                      "      /OmitPlacedBitmaps false\n      /OmitPlacedEPS false\n      /OmitPlacedPDF false\n"
+                      "      /SimulateOverprint /Legacy\n"
+                      + inDesign +
+                      "    >>\n    <<\n      /AddBleedMarks false\n      /AddColorBars false\n"
+                      "      /AddCropMarks false\n      /AddPageInfo false\n      /AddRegMarks false\n"
+                      "      /BleedOffset [\n        0\n        0\n        0\n        0\n      ]\n"
+                      "      /ConvertColors /NoConversion\n      /DestinationProfileName ()\n"
+                      "      /DestinationProfileSelector /NA\n      /Downsample16BitImages true\n"
+                      "      /FlattenerPreset <<\n        /PresetSelector /MediumResolution\n      >>\n"
+                      "      /FormElements false\n      /GenerateStructure false\n      /IncludeBookmarks false\n"
+                      "      /IncludeHyperlinks false\n      /IncludeInteractive false\n"
+                      "      /IncludeLayers false\n      /IncludeProfiles false\n      /MarksOffset 6\n"
+                      "      /MarksWeight 0.250000\n      /MultimediaHandling /UseObjectSettings\n"
+                      "      /Namespace [\n        (Adobe)\n        (CreativeSuite)\n        (2.0)\n      ]\n"
+                      "      /PDFXOutputIntentProfileSelector /NA\n      /PageMarksFile /RomanDefault\n"
+                      "      /PreserveEditing true\n      /UntaggedCMYKHandling /LeaveUntagged\n"
+                      "      /UntaggedRGBHandling /LeaveUntagged\n      /UseDocumentBleed false\n"
+                      + creativeSuite +
+                      "    >>\n    <<\n      /AllowImageBreaks true\n      /AllowTableBreaks true\n"
+                      "      /ExpandPage false\n      /HonorBaseURL true\n      /HonorRolloverEffect false\n"
+                      "      /IgnoreHTMLPageBreaks false\n      /IncludeHeaderFooter false\n"
+                      "      /MarginOffset [\n        0\n        0\n        0\n        0\n      ]\n"
+                      "      /MetadataAuthor ()\n      /MetadataKeywords ()\n      /MetadataSubject ()\n"
+                      "      /MetadataTitle ()\n      /MetricPageSize [\n        0\n        0\n      ]\n"
+                      "      /MetricUnit /inch\n      /MobileCompatible 0\n"
+                      "      /Namespace [\n        (Adobe)\n        (GoLive)\n        (8.0)\n      ]\n"
+                      "      /OpenZoomToHTMLFontSize false\n      /PageOrientation /Portrait\n"
+                      "      /RemoveBackground false\n      /ShrinkContent true\n      /TreatColorsAs /MainMonitorColors\n"
+                      "      /UseEmbeddedProfiles false\n      /UseHTMLTitleAsMetadata true\n"
+                      "    >>\n    <<\n      /BookmarkRoot /WholeDocument\n      /ConvertDocumentInfo true\n"
+                      "      /CreateTaggedPDF true\n      /Namespace [\n        (Adobe)\n        (Word)\n        (1.0)\n      ]\n"
+                      "      /IncludeMarkup true\n      /BleedOffset 3\n      /AsReaderSpreads 1\n"
+                      "    >>\n    <<\n      /Namespace [\n        (Morvale)\n        (PrivateTool)\n        (1.0)\n      ]\n"
+                      + other +
+                      "    >>\n  ]\n  /ParseDSCCommentsForDocInfo true\n"
+                      "  /PreserveHalftoneInfo false\n  /UseFlateCompression true\n"
+                      ">> setdistillerparams\n<<\n  /HWResolution [2400 2400]\n  /PageSize [612.000 792.000]\n"
+                      ">> setpagedevice\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(JobOptions, RealPresetsApplyTheLayoutProgramsNamespacesByRank) {
+    struct Case {
+        const char* what;
+        QByteArray common, creativeSuite, inDesign, other;
+        void (*check)(const PdfExportSettings&);
+    };
+    const Case cases[] = {
+        {"the reader's spreads", "", "", "      /AsReaderSpreads true\n", "",
+         [](const PdfExportSettings& s) { EXPECT_TRUE(s.spreads); }},
+        {"/AsReaderSpreads wins over a later /ExportSpreads", "", "      /ExportSpreads true\n", "", "",
+         [](const PdfExportSettings& s) { EXPECT_FALSE(s.spreads); }},
+        {"a book interior: no bleed at the spine", "",
+         "      /BleedOffset [\n        28.35\n        0\n        28.35\n        28.35\n      ]\n", "", "",
+         [](const PdfExportSettings& s) { EXPECT_EQ(s.bleed, (host::Edges{28.35, 28.35, 0, 28.35})); }},
+        {"the layout program's namespace wins over the creative suite's and the top level",
+         "  /MarksOffset 1\n", "      /MarksOffset 2\n", "      /MarksOffset 3\n", "",
+         [](const PdfExportSettings& s) { EXPECT_EQ(s.marksOffset, 3); }},
+        {"the creative suite's wins over the top level", "  /AddCropMarks true\n  /AddPageInfo true\n", "", "", "",
+         [](const PdfExportSettings& s) { EXPECT_FALSE(s.cropMarks); EXPECT_FALSE(s.pageInfo); }},
+        {"a private namespace of the right types changes nothing", "", "      /AddCropMarks true\n", "",
+         "      /AddCropMarks false\n      /MarksWeight 4\n      /AsReaderSpreads true\n      /CompatibilityLevel 1.3\n",
+         [](const PdfExportSettings& s) {
+             EXPECT_TRUE(s.cropMarks);
+             EXPECT_EQ(s.marksWeight, 0.25);
+             EXPECT_FALSE(s.spreads);
+             EXPECT_EQ(s.pdfVersion, "1.6");
+         }},
+        {"a private namespace of other types is no error", "", "", "",
+         "      /BleedOffset 3\n      /MarksOffset (far)\n      /UseDocumentBleed /Maybe\n",
+         [](const PdfExportSettings& s) { EXPECT_EQ(s.bleed, host::Edges()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = InFolder("real.joboptions");
+        Write(path, RealPreset(c.common, c.creativeSuite, c.inDesign, c.other));
+        PdfExportSettings s;
+        QString error;
+        ASSERT_TRUE(host::ReadJobOptions(path, s, &error)) << error.toStdString();
+        c.check(s);
+    }
+}
+
+TEST(JobOptions, KeysOutsideTheHonouredPlacesAreIgnored) {
     struct Case {
         const char* what;
         const char* text;
@@ -112,9 +249,14 @@ TEST(JobOptions, KeysApplyWhereverTheyAreAndTheLastOneWins) {
     const Case cases[] = {
         {"top level", "<< /AddRegMarks true /CompatibilityLevel 1.7 >> setdistillerparams",
          [](const PdfExportSettings& s) { EXPECT_TRUE(s.registrationMarks); EXPECT_EQ(s.pdfVersion, "1.7"); }},
-        {"deeply nested", "<< /A [ [ << /B << /UseDocumentBleed true >> >> ] ] >>",
-         [](const PdfExportSettings& s) { EXPECT_TRUE(s.useDocumentBleed); }},
-        {"later wins", "<< /MarksWeight 1 /X << /MarksWeight 2 >> >> << /MarksWeight 0.5 >> setpagedevice",
+        {"nested in some dictionary", "<< /A [ [ << /B << /UseDocumentBleed true >> >> ] ] >>",
+         [](const PdfExportSettings& s) { EXPECT_FALSE(s.useDocumentBleed); }},
+        {"a namespace without its name", "<< /OtherNamespaces [ << /AddCropMarks true >> ] >>",
+         [](const PdfExportSettings& s) { EXPECT_FALSE(s.cropMarks); }},
+        {"the common namespace listed among the others, any version",
+         "<< /OtherNamespaces [ << /Namespace [ (Adobe) (Common) (9.9) ] /AddCropMarks true >> ] >>",
+         [](const PdfExportSettings& s) { EXPECT_TRUE(s.cropMarks); }},
+        {"later wins within the top level", "<< /MarksWeight 1 >> << /MarksWeight 0.5 >> setpagedevice",
          [](const PdfExportSettings& s) { EXPECT_EQ(s.marksWeight, 0.5); }},
         {"version 2.0 and 1.3", "<< /CompatibilityLevel 2.0 >> << /CompatibilityLevel 1.3 >>",
          [](const PdfExportSettings& s) { EXPECT_EQ(s.pdfVersion, "1.3"); }},
@@ -124,6 +266,9 @@ TEST(JobOptions, KeysApplyWhereverTheyAreAndTheLastOneWins) {
          [](const PdfExportSettings& s) { EXPECT_EQ(s.marksOffset, PdfExportSettings().marksOffset); }},
         {"names as a key's neighbour in arrays do not apply", "<< /A [ /AddCropMarks true ] >>",
          [](const PdfExportSettings& s) { EXPECT_FALSE(s.cropMarks); }},
+        {"/ExportSpreads still reads", "<< /ExportSpreads true >>", [](const PdfExportSettings& s) { EXPECT_TRUE(s.spreads); }},
+        {"a UTF-8 byte order mark", "\xEF\xBB\xBF<< /AddPageInfo true >> setdistillerparams",
+         [](const PdfExportSettings& s) { EXPECT_TRUE(s.pageInfo); }},
     };
     for (const Case& c : cases) {
         host::JobOptions options;
@@ -136,6 +281,36 @@ TEST(JobOptions, KeysApplyWhereverTheyAreAndTheLastOneWins) {
     }
 }
 
+TEST(JobOptions, SettingsThatWouldChangeThePdfAreNamedWhenNotApplied) {
+    struct Case {
+        const char* what;
+        QByteArray common, creativeSuite, other;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"none in a plain preset", "", "", "", {}},
+        {"PDF/X, colour conversion, images and fonts",
+         "  /PDFX1aCheck true\n  /ColorConversionStrategy /CMYK\n  /DownsampleColorImages true\n"
+         "  /ColorImageFilter /DCTEncode\n  /SubsetFonts false\n",
+         "      /PDFXOutputIntentProfileSelector /UseName\n      /DestinationProfileName (Coated FOGRA39)\n",
+         "", {"/PDFX1aCheck", "/ColorConversionStrategy", "/DownsampleColorImages", "/ColorImageFilter", "/SubsetFonts",
+              "/DestinationProfileName"}},
+        {"another program's namespace is not ours to name", "", "", "      /SubsetFonts false\n      /PDFX3Check true\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::JobOptions options;
+        QString error;
+        ASSERT_TRUE(host::ParseJobOptions(RealPreset(c.common, c.creativeSuite, "", c.other), options, &error))
+            << error.toStdString();
+        QStringList keys = host::UnappliedJobOptionKeys(options);
+        QStringList expected = c.keys;
+        keys.sort();
+        expected.sort();
+        EXPECT_EQ(keys, expected) << keys.join(' ').toStdString();
+    }
+}
+
 TEST(JobOptions, MalformedOrWrongFilesFailAndChangeNothing) {
     struct Case {
         const char* what;
@@ -144,6 +319,10 @@ TEST(JobOptions, MalformedOrWrongFilesFailAndChangeNothing) {
     };
     const Case cases[] = {
         {"empty", "", "no dictionary"},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFE<\0<\0 \0>\0>\0", 12), "UTF-16"},
+        {"UTF-16 without a mark", QByteArray("\0<\0<\0 \0>\0>", 10), "UTF-16"},
+        {"a binary file", QByteArray("<< /A 1 >>\n\0\x01\x02", 14), "line 2: a zero byte; this is not a job options text file"},
+        {"a word before the dictionary", "setdistillerparams << >>", "found the word 'setdistillerparams'"},
         {"only a comment", "% nothing\n", "no dictionary"},
         {"not a dictionary", "/CompatibilityLevel 1.4 setdistillerparams", "expected a dictionary"},
         {"operator first", "setdistillerparams << >>", "expected a dictionary"},
