@@ -158,12 +158,22 @@ int CommandLine::Run(const QString& defaultPlugInFolder) {
     options.plugins = plugInsGiven_ ? plugins_ : defaultPlugInFolder;
     host_ = std::make_unique<Host>(options);
     if (!headless_) host_->Window().show();
+    // Without a window, an answered message box would be the last window closed, ending
+    // the program with the options after it never run.
+    else qApp->setQuitOnLastWindowClosed(false);
     QTimer::singleShot(0, this, &CommandLine::RunNext);
-    const int code = qApp->exec();
+    int code = qApp->exec();
+    if (finished_) code = exitCode_;
+    if (!finished_ && !stopped_ && next_ < steps_.size()) {
+        std::fprintf(stderr, "layout-host: the program ended before %s could run\n", steps_[next_].option->name);
+        code = 1;
+    }
+    // A script must be able to tell that something needed a person's answer.
+    if (headless_ && code == 0 && !host_->Alerts().empty()) code = 1;
     host_->Shutdown();
     const bool leaked = checkReferences_ && !host_->ReferenceLeaks().empty();
     host_.reset();  // names every leak on stderr
-    return leaked ? 3 : finished_ ? exitCode_ : code;
+    return leaked ? 3 : code;
 }
 
 void CommandLine::LoadPlugIns() {
@@ -176,7 +186,7 @@ void CommandLine::LoadPlugIns() {
 void CommandLine::RunNext() {
     if (finished_) return;
     if (next_ >= steps_.size() || !steps_[next_].option->preparesHost) LoadPlugIns();
-    if (next_ >= steps_.size()) {
+    if (next_ >= steps_.size() || stopped_) {
         if (depth_ > 0) {
             if (!headless_) return;  // a person finishes the dialog
             // Nobody could ever close it: say so and close it rather than wait for ever.
@@ -193,11 +203,29 @@ void CommandLine::RunNext() {
     const Step& step = steps_[next_];
     // A message box that a dialog shows on its way up is answered by the alert watcher; the
     // options after it are for the dialog, whose own loop runs only once the box has gone.
-    if (depth_ > 0 && step.option->actsOnDialog && qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    // Between the box and the dialog (or a dialog on its way up) the step waits, from the
+    // event loop, so that the box's own loop can end first; a while, not for ever.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (depth_ > 0 && step.option->actsOnDialog && (!modal || qobject_cast<QMessageBox*>(modal)) && retries_ < 500) {
+        ++retries_;
         QTimer::singleShot(10, this, &CommandLine::RunNext);
         return;
     }
+    retries_ = 0;
     if (depth_ > 0 && !step.option->actsOnDialog) {
+        QWidget* open = QApplication::activeModalWidget();
+        if (headless_ && qobject_cast<QMessageBox*>(open)) {
+            QTimer::singleShot(10, this, &CommandLine::RunNext);  // the alert watcher answers it
+            return;
+        }
+        if (headless_ && open) {
+            // Nobody is there to close the dialog, so the option could never run.
+            std::fprintf(stderr, "layout-host: %s cannot run while a dialog is open; close it first with --accept or --cancel\n",
+                         step.option->name);
+            exitCode_ = 1;
+            stopped_ = true;
+            if (auto* d = qobject_cast<QDialog*>(open)) d->reject();
+        }
         waiting_ = true;  // runs once the dialog has closed
         return;
     }

@@ -71,6 +71,8 @@ private:
     bool waiting_ = false;  // the next step waits for the dialog to close
     bool menuContinues_ = false;  // a menu perform has scheduled the next step itself
     bool finished_ = false;
+    int retries_ = 0;  // waits of the next step for its dialog
+    bool stopped_ = false;  // an option could not run: the rest are not carried out
     bool quit_ = false;
     bool checkReferences_ = false;
     int exitCode_ = 0;

@@ -28,19 +28,21 @@ TEST(LayoutHost, OptionsRunInOrderWithExitCodes) {
     const ProgramCase cases[] = {
         {"accepted inside the dialog", {"--headless", "--plugins", plugins, "--units", "mm", "--open", letter,
           "--menu", "File/Test Export Letter.lhd...", "--accept", "--check-references", "--quit"},
-         0, "alert\tlayout-host\taccepted Letter.lhd: 1 pages, unit 0x1205\n"},
+         1, "alert\tlayout-host\taccepted Letter.lhd: 1 pages, unit 0x1205\n"},
         {"cancelled inside the dialog", {"--headless", "--plugins", plugins, "--open", letter, "--menu",
           "File/Test Export Letter.lhd...", "--cancel", "--check-references", "--quit"},
-         0, "alert\tlayout-host\tcancelled\n"},
+         1, "alert\tlayout-host\tcancelled\n"},
         {"line breaks written as \\n", {"--headless", "--plugins", plugins, "--menu", "Help/About Test Plug-In...",
-          "--quit"}, 0, "alert\tlayout-host\tTest Plug-In\\nby Morvale, version 1.0\n"},
+          "--quit"}, 1, "alert\tlayout-host\tTest Plug-In\\nby Morvale, version 1.0\n"},
         {"missing item", {"--headless", "--plugins", plugins, "--open", letter, "--menu", "File/Nothing", "--quit"},
          1, "no menu item 'File/Nothing'"},
         {"disabled item", {"--headless", "--plugins", plugins, "--menu", "File/Test Export...", "--quit"},
          1, "is disabled"},
         {"book item with chapters", {"--headless", "--plugins", plugins, "--open", Sample("Travels.lhb"),
           "--select-chapters", "2,3", "--menu", "Book/Test Book Export...", "--check-references", "--quit"},
-         0, "book: 2 of 3 chapters selected"},
+         1, "book: 2 of 3 chapters selected"},
+        {"nothing needed an answer", {"--headless", "--plugins", plugins, "--open", letter, "--check-references", "--quit"},
+         0, ""},
         {"leak named", {"--headless", "--plugins", plugins, "--menu", "File/Leak Reference", "--check-references",
           "--quit"}, 3, "IFrontDocumentUtils (0x1D03E)"},
         {"fault before the plug-ins start", {"--headless", "--plugins", plugins, "--fail", "iface:0xD204", "--open",
@@ -63,6 +65,27 @@ TEST(LayoutHost, OptionsRunInOrderWithExitCodes) {
     }
 }
 
+// An option that can't run is an error at once: nobody is there to close a dialog left open.
+TEST(LayoutHost, HeadlessNeverWaitsForAPersonNorSkipsAnOption) {
+    const std::string plugins = S(hosttest::PlugInFolder());
+    const std::string letter = Sample("Letter.lhd");
+    const ProgramCase cases[] = {
+        {"--quit after a dialog left open", {"--headless", "--plugins", plugins, "--open", letter, "--menu",
+          "File/Test Export Letter.lhd...", "--quit"}, 1, "--quit cannot run while a dialog is open"},
+        {"--check-references after a dialog left open", {"--headless", "--plugins", plugins, "--open", letter, "--menu",
+          "File/Test Export Letter.lhd...", "--check-references", "--open", letter}, 1,
+         "--check-references cannot run while a dialog is open"},
+    };
+    for (const ProgramCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"-k", "5", "60", MRV_BIN_DIR "/layout-host"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const mrvtest::ToolResult r = mrvtest::RunTool("/usr/bin/timeout", args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+    }
+}
+
 TEST(LayoutHost, NewDocumentIsSavedIntoTheCurrentFolderUnlessSavingFails) {
     const QString dir = hosttest::TestDir();
     const std::string plugins = S(hosttest::PlugInFolder());
@@ -71,11 +94,11 @@ TEST(LayoutHost, NewDocumentIsSavedIntoTheCurrentFolderUnlessSavingFails) {
     std::vector<std::string> failing = args;
     failing.insert(failing.begin() + 3, {"--fail", "save"});
     mrvtest::ToolResult r = hosttest::RunHostIn(dir, failing);
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.code, 1) << r.err;  // the alert was answered by default
     EXPECT_NE(r.err.find("alert\tlayout-host\tsave failed"), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/Fresh.lhd")));
     r = hosttest::RunHostIn(dir, args);
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find("accepted Fresh"), std::string::npos) << r.err;
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/Fresh.lhd")));
 }
@@ -133,6 +156,22 @@ TEST(LayoutHost, DirectExportsAndPackages) {
         EXPECT_EQ(hosttest::PdfInfo(pdf, "Pages:"), c.pages);
         EXPECT_EQ(hosttest::PdfInfo(pdf, "PDF version:"), "1.4");
         EXPECT_NE(hosttest::PdfInfo(pdf, "TrimBox:"), hosttest::PdfInfo(pdf, "BleedBox:"));
+    }
+    // Settings that would change the PDF and are not applied are named on one line, others not.
+    QFile converting(dir + QStringLiteral("/Convert.joboptions"));
+    ASSERT_TRUE(converting.open(QIODevice::WriteOnly));
+    converting.write("<< /ColorConversionStrategy /CMYK /SubsetFonts false /OtherNamespaces [ << /Namespace [ (Adobe) "
+                     "(CreativeSuite) (2.0) ] /PDFXOutputIntentProfileSelector /DocumentCMYK >> << /Namespace [ (Other) "
+                     "(Tool) (1.0) ] /PDFX3Check true >> ] >> setdistillerparams\n");
+    converting.close();
+    for (const auto& [preset, line] : {std::pair<QString, std::string>{jobOptions, ""},
+                                       {converting.fileName(), "layout-host: not applied from the job options: "
+                                                                "/ColorConversionStrategy /SubsetFonts "
+                                                                "/PDFXOutputIntentProfileSelector\n"}}) {
+        const mrvtest::ToolResult r = RunHost({"export-pdf", Sample("Letter.lhd"), "--joboptions", S(preset), "--out",
+                                               S(dir + QStringLiteral("/named.pdf"))});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find(line.empty() ? "not applied" : line) != std::string::npos, !line.empty()) << r.err;
     }
     EXPECT_EQ(RunHost({"export-pdf", Sample("Letter.lhd"), "--out", S(dir + QStringLiteral("/x.pdf"))}).code, 2);
     EXPECT_EQ(RunHost({"export-pdf", Sample("Letter.lhd"), "--joboptions", S(jobOptions), "--out",
