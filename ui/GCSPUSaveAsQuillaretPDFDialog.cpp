@@ -1,5 +1,6 @@
 #include "ui/GCSPUSaveAsQuillaretPDFDialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,11 +10,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "connector/ConnectorServices.h"
@@ -28,6 +32,7 @@
 #include "ui/GCSPUConnectorList.h"
 #include "ui/GCUSPDFSettingsAdjWdt.h"
 #include "widgets/GQUICollapsibleFrame.h"
+#include "widgets/GQUIListComboBox.h"
 #include "widgets/GQUIPageRange.h"
 
 namespace {
@@ -40,6 +45,14 @@ const GBuffer kPackageCheckedKey("IncludeFilePackageChecked");
 // selection or a toggle needs no second read of the registry.
 constexpr int kSettingsGroupRole = Qt::UserRole + 1;
 
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The keyboard as it is now, not as the last event said: a release in another window is
+// never seen here.
+bool AltAloneHeld() {
+    return (QGuiApplication::queryKeyboardModifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
 void ShowError(const QString& title, const QString& text) {
     if (GUserMessage* messages = GUserMessage::GetInstance()) messages->ShowErrorMessage(ToGString(title), ToGString(text));
 }
@@ -51,8 +64,13 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     setObjectName(QStringLiteral("exportToConnectorDialog"));
     setWindowTitle(ToQString(title));
 
-    pdfSettings_ = new QComboBox(this);
+    pdfSettings_ = new GQUIListComboBox(this);
     pdfSettings_->setObjectName(QStringLiteral("pdfSettingsCombo"));
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(QStringLiteral("pdfSettingsFilter"));
+    filter_->setPlaceholderText(tr("Part of a name, in any case"));
+    filter_->setClearButtonEnabled(true);
+    filter_->installEventFilter(this);
     allPages_ = new QRadioButton(tr("All"), this);
     allPages_->setObjectName(QStringLiteral("allPagesRadio"));
     rangePages_ = new QRadioButton(tr("Range:"), this);
@@ -69,11 +87,16 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     includeFilePackage_->setToolTip(tr("Check this option to deliver an InDesign file Package."));
 
     auto* pdfSettingsLabel = new QLabel(tr("PDF Settings:"), this);
+    auto* filterLabel = new QLabel(tr("Filter:"), this);
+    filterLabel->setObjectName(QStringLiteral("filterLabel"));
     auto* pagesLabel = new QLabel(tr("Pages:"), this);
     auto* grid = new QGridLayout;
     grid->addWidget(pdfSettingsLabel, 0, 0);
     grid->addWidget(pdfSettings_, 0, 1, 1, 2);
-    grid->addItem(new QSpacerItem(0, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
+    // The filter's row holds the 10-pixel space below the list.
+    grid->addWidget(filterLabel, 1, 0);
+    grid->addWidget(filter_, 1, 1, 1, 2);
+    grid->setRowMinimumHeight(1, 10);
     grid->addWidget(pagesLabel, 2, 0);
     grid->addWidget(allPages_, 2, 1);
     grid->addWidget(rangePages_, 3, 1);
@@ -115,6 +138,7 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(pdfSettings_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged);
+    connect(filter_, &QLineEdit::textChanged, this, &GCSPUSaveAsQuillaretPDFDialog::OnFilterChanged);
     connect(includeFilePackage_, &QCheckBox::toggled, this, &GCSPUSaveAsQuillaretPDFDialog::OnIncludeFilePackageToggled);
     // A changed range drops the unfinished-range message; "No PDF Settings found" (OK disabled) stays.
     connect(pageRange_, &QLineEdit::textChanged, this, [this] {
@@ -125,6 +149,11 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
 
     allPages_->setChecked(true);
     pageRange_->setEnabled(false);
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this) SetMode(kNormalMode);
+    });
 }
 
 QWidget* GCSPUSaveAsQuillaretPDFDialog::CreateOptionsSection() {
@@ -171,38 +200,78 @@ void GCSPUSaveAsQuillaretPDFDialog::FillList() {
             offered = GCSPUConnectorList::Read();
             return true;
         });
+        items_.clear();
+        std::map<QString, int> readers;  // how many items read the same
         for (const GCSPUConnectorList::Offered& c : offered) {
             if (c.hasPdfSettings) {
-                pdfSettings_->addItem(ToQString(c.pdfSettings), ToQString(c.name));
-                pdfSettings_->setItemData(pdfSettings_->count() - 1, QByteArray::fromStdString(c.settingsGroup.Bytes()),
-                                          kSettingsGroupRole);
+                ListItem item{ToQString(c.pdfSettings), ToQString(c.name), QString(),
+                              QByteArray::fromStdString(c.settingsGroup.Bytes())};
+                ++readers[item.text];
+                items_.push_back(std::move(item));
             } else {
                 missing << ToQString(c.name);
             }
         }
+        for (ListItem& item : items_) {
+            if (readers[item.text] > 1) item.text = tr("%1 (%2)").arg(item.text, item.name);
+            item.toolTip = item.text + QLatin1Char('\n') + tr("Connector: %1").arg(item.name);
+        }
+        // As the list's model sorts: by text, case-sensitive, equal texts in the registry's order.
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const ListItem& a, const ListItem& b) { return a.text.compare(b.text) < 0; });
         if (!missing.isEmpty())
             ShowError(tr("Export as Quillaret PDF Error"),
                       tr("PDF settings are missing for ") + missing.join(QStringLiteral(", ")) +
                           tr(". Launch the Connector manually and try again."));
     }
-    if (pdfSettings_->count() == 0) {
+    if (items_.empty()) {
         status_->setText(tr("No PDF Settings found"));
         OkButton()->setEnabled(false);
     } else {
         status_->clear();
         OkButton()->setEnabled(true);
-        const QSignalBlocker blocker(pdfSettings_);
-        pdfSettings_->model()->sort(0, Qt::AscendingOrder);
         GString lastName;
         GCPTCoreErrors::ShowIfThrows([&] {
             lastName = GPreferences::Get(kUserModule, kUIGroup, kLastSelectedKey);
             return true;
         });
-        const QString last = ToQString(lastName);
-        const int index = pdfSettings_->findData(last);
-        pdfSettings_->setCurrentIndex(index < 0 ? 0 : index);
+        ShowItems(ToQString(lastName));
+        if (pdfSettings_->count() == 0) {  // all filtered out: show every item again
+            const QSignalBlocker blocker(filter_);
+            filter_->clear();
+            ShowItems(ToQString(lastName));
+        }
     }
     OnPDFSettingsSelectionChanged(pdfSettings_->currentIndex());
+}
+
+void GCSPUSaveAsQuillaretPDFDialog::ShowItems(const QString& wanted) {
+    const QSignalBlocker blocker(pdfSettings_);
+    pdfSettings_->clear();
+    const QString filter = filter_->text().trimmed();
+    for (const ListItem& item : items_) {
+        if (!filter.isEmpty() && !item.text.contains(filter, Qt::CaseInsensitive)) continue;
+        const int row = pdfSettings_->count();
+        pdfSettings_->addItem(item.text, item.name);
+        pdfSettings_->setItemData(row, item.settingsGroup, kSettingsGroupRole);
+        pdfSettings_->setItemData(row, item.toolTip, Qt::ToolTipRole);
+    }
+    const int index = pdfSettings_->findData(wanted);
+    pdfSettings_->setCurrentIndex(index < 0 && pdfSettings_->count() > 0 ? 0 : index);
+}
+
+void GCSPUSaveAsQuillaretPDFDialog::OnFilterChanged() {
+    if (items_.empty()) return;
+    ShowItems(chosen_);
+    if (pdfSettings_->count() == 0) {
+        // The Connector chosen before stays chosen; there is just nothing to show or confirm.
+        status_->setText(tr("No PDF settings match \"%1\".").arg(filter_->text().trimmed()));
+        OkButton()->setEnabled(false);
+        return;
+    }
+    status_->clear();
+    OkButton()->setEnabled(true);
+    if (pdfSettings_->currentData().toString() != chosen_) OnPDFSettingsSelectionChanged(pdfSettings_->currentIndex());
 }
 
 GBuffer GCSPUSaveAsQuillaretPDFDialog::SettingsGroupAt(int index) const {
@@ -219,6 +288,7 @@ void GCSPUSaveAsQuillaretPDFDialog::OnPDFSettingsSelectionChanged(int inIndex) {
 
 void GCSPUSaveAsQuillaretPDFDialog::SelectionChanged(int inIndex) {
     const QSignalBlocker blocker(includeFilePackage_);
+    chosen_ = inIndex < 0 ? QString() : pdfSettings_->itemData(inIndex).toString();
     if (inIndex < 0) {
         options_->hide();
         GPreferences::Set(kUserModule, kUIGroup, kLastSelectedKey, GString());
@@ -277,6 +347,11 @@ void GCSPUSaveAsQuillaretPDFDialog::OnIncludeFilePackageToggled(bool inState) {
 void GCSPUSaveAsQuillaretPDFDialog::OnRadioGroupClicked(int inButtonId) { pageRange_->setEnabled(inButtonId == 1); }
 
 void GCSPUSaveAsQuillaretPDFDialog::OkOrRemoveClicked() {
+    if (mode_ == kRemoveMode && !AltAloneHeld()) {
+        // The button said "Remove" but the key is no longer held: neither remove nor export.
+        SetMode(kNormalMode);
+        return;
+    }
     if (mode_ == kRemoveMode) {
         const int index = pdfSettings_->currentIndex();
         if (index < 0) return;
@@ -327,16 +402,23 @@ void GCSPUSaveAsQuillaretPDFDialog::ForgetPackageChoicesOfGoneConnectors() {
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::SetMode(int mode) {
+    if (mode == mode_) return;
     mode_ = mode;
     OkButton()->setText(mode == kRemoveMode ? tr("Remove") : tr("OK"));
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Alt)
-        SetMode(kRemoveMode);
-    else
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
+    if (event->key() == Qt::Key_Alt) {
+        SetMode(others ? kNormalMode : kRemoveMode);
+    } else if (mode_ == kRemoveMode && IsEnterKey(event->key())) {
+        // The dialog's own Enter handling ignores Enter with Alt.
+        if (OkButton()->isEnabled()) OkButton()->click();
+    } else {
         GQUIWindow::keyPressEvent(event);
-    setFocus();
+    }
+    // Typing into the filter goes on there.
+    if (focusWidget() != filter_) setFocus();
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::keyReleaseEvent(QKeyEvent* event) {
@@ -344,4 +426,26 @@ void GCSPUSaveAsQuillaretPDFDialog::keyReleaseEvent(QKeyEvent* event) {
         SetMode(kNormalMode);
     else
         GQUIWindow::keyReleaseEvent(event);
+}
+
+bool GCSPUSaveAsQuillaretPDFDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == filter_ && event->type() == QEvent::KeyPress) {
+        // The arrows move through the list while the filter keeps the keyboard.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            QApplication::sendEvent(pdfSettings_, event);
+            return true;
+        }
+    }
+    if (mode_ == kRemoveMode && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (widget && widget->window() == this && key != Qt::Key_Alt && !IsEnterKey(key)) SetMode(kNormalMode);
+    }
+    return GQUIWindow::eventFilter(watched, event);
+}
+
+void GCSPUSaveAsQuillaretPDFDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) SetMode(kNormalMode);
+    GQUIWindow::changeEvent(event);
 }

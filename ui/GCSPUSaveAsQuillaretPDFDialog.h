@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
 #include "foundation/GBuffer.h"
 #include "foundation/GString.h"
 #include "widgets/GQUIWindow.h"
@@ -13,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 
 // The Export to Connector dialog: the Connectors offered (by their PDF settings), the page
@@ -40,11 +46,18 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Remove mode ends on any other key pressed in the dialog (a mnemonic's too).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* CreateOptionsSection();
     void ApplyOptions();
     void FillList();
+    // Shows the listed Connectors whose text holds the filter's, `wanted` (a name) selected
+    // when shown, else the first; no selection signal.
+    void ShowItems(const QString& wanted);
+    void OnFilterChanged();
     void SelectionChanged(int index);
     void ForgetPackageChoicesOfGoneConnectors();
     // The preference group of the listed Connector; empty when it has none.
@@ -52,8 +65,18 @@ private:
     void SetMode(int mode);
     QPushButton* OkButton() const;
 
+    struct ListItem {
+        QString text;  // as shown: the PDF settings, with the Connector's name when two read the same
+        QString name;
+        QString toolTip;
+        QByteArray settingsGroup;
+    };
+
     GCPTSaveAsTool* tool_;
     QComboBox* pdfSettings_;
+    QLineEdit* filter_;
+    std::vector<ListItem> items_;  // every Connector listed, in the list's order
+    QString chosen_;               // the Connector selected last, also while the filter hides it
     QRadioButton* allPages_;
     QRadioButton* rangePages_;
     GQUIPageRangeEdit* pageRange_;

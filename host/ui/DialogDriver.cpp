@@ -8,8 +8,15 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPixmap>
+
+// Qt's own test library marks its key events as coming from the window system the same way.
+class QSpontaneKeyEvent {
+public:
+    static void SetSpontaneous(QEvent* event) { event->setSpontaneous(); }
+};
 
 namespace host {
 namespace {
@@ -172,10 +179,13 @@ bool DialogDriver::SetLength(const char* name, const QString& points, QString* e
     }
     if (!Usable(spin, error)) return false;
     const double shown = value / PointsPerShownUnit(spin->suffix());
+    // Typed as the dialog's language writes numbers, so the box reads it as a person's input.
+    QLocale written = spin->locale();
+    written.setNumberOptions(QLocale::OmitGroupSeparator);
     Focus(spin);
     SendKey(spin, Qt::Key_A, Qt::ControlModifier);
     SendKey(spin, Qt::Key_Delete);
-    TypeText(spin, QString::number(shown, 'f', spin->decimals()));
+    TypeText(spin, written.toString(shown, 'f', spin->decimals()));
     // Leaving the box takes the value (Return would also press the dialog's default button).
     SendKey(spin, Qt::Key_Tab);
     return true;
@@ -216,7 +226,10 @@ bool DialogDriver::Option(const QString& assignment, QString* error) {
 void DialogDriver::SetAlt(bool held) {
     QWidget* target = dialog_->focusWidget() ? dialog_->focusWidget() : dialog_;
     QKeyEvent key(held ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Alt, held ? Qt::AltModifier : Qt::NoModifier);
-    QApplication::sendEvent(target, &key);
+    // As from the keyboard, so that the application's key state (what a dialog asks before it
+    // acts on a held key) says Alt is down.
+    QSpontaneKeyEvent::SetSpontaneous(&key);
+    QApplication::instance()->notify(target, &key);
 }
 
 bool DialogDriver::Close(bool accept, QString* error) {

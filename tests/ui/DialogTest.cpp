@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -367,7 +368,7 @@ TEST_F(DialogTest, AltTurnsOkIntoRemoveWhichTakesTheConnectorOffTheList) {
     QTest::keyPress(dialog_.get(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(Ok()->text(), QStringLiteral("Remove"));
     EXPECT_EQ(dialog_->GetMode(), GCSPUSaveAsQuillaretPDFDialog::kRemoveMode);
-    Click(Ok());
+    QTest::mouseClick(Ok(), Qt::LeftButton, Qt::AltModifier);  // a click carries the keys held
     EXPECT_TRUE(dialog_->isVisible());
     EXPECT_EQ(Items(), (std::vector<std::string>{"Keep"}));
     ConnectorRecord record;
@@ -375,7 +376,7 @@ TEST_F(DialogTest, AltTurnsOkIntoRemoveWhichTakesTheConnectorOffTheList) {
     EXPECT_FALSE(record.IsPlugin);
     EXPECT_EQ(action_.GetRequest(), nullptr);  // nothing exported
 
-    Click(Ok());  // the last one
+    QTest::mouseClick(Ok(), Qt::LeftButton, Qt::AltModifier);  // the last one
     EXPECT_EQ(List()->count(), 0);
     EXPECT_EQ(Find<QLabel>("statusLabel")->text(), QStringLiteral("No PDF Settings found"));
     EXPECT_FALSE(Ok()->isEnabled());
@@ -383,6 +384,55 @@ TEST_F(DialogTest, AltTurnsOkIntoRemoveWhichTakesTheConnectorOffTheList) {
     EXPECT_EQ(Ok()->text(), QStringLiteral("OK"));
     EXPECT_EQ(dialog_->GetMode(), GCSPUSaveAsQuillaretPDFDialog::kNormalMode);
     EXPECT_TRUE(dialog_->isVisible());
+}
+
+struct RemoveModeCase {
+    const char* what;
+    std::function<void(QWidget* dialog, QWidget* elsewhere)> between;  // after Alt was pressed
+    Qt::KeyboardModifiers enterWith;
+    bool removes;
+};
+
+// Remove mode follows the key itself: whatever ends the hold or takes the keys elsewhere ends it.
+TEST_F(DialogTest, RemoveModeFollowsTheRealAltKey) {
+    const RemoveModeCase cases[] = {
+        {"Alt released in another window, then Enter",
+         [](QWidget* dialog, QWidget* elsewhere) {
+             QApplication::setActiveWindow(elsewhere);
+             QTest::keyRelease(elsewhere, Qt::Key_Alt);
+             QApplication::setActiveWindow(dialog);
+         },
+         Qt::NoModifier, false},
+        {"Alt released where the dialog never sees it, then Enter",
+         [](QWidget*, QWidget* elsewhere) { QTest::keyRelease(elsewhere, Qt::Key_Alt); }, Qt::NoModifier, false},
+        {"Alt with another key (a mnemonic's), then Enter with Alt",
+         [](QWidget* dialog, QWidget*) { QTest::keyClick(dialog->focusWidget(), Qt::Key_F, Qt::AltModifier); },
+         Qt::AltModifier, false},
+        {"Enter while Alt alone is held", [](QWidget*, QWidget*) {}, Qt::AltModifier, true},
+    };
+    for (const RemoveModeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Register({"Keep", "Keep", {}});
+        Open();
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(dialog_.get());
+        List()->setFocus();
+        QTest::keyPress(List(), Qt::Key_Alt, Qt::AltModifier);
+        ASSERT_EQ(dialog_->GetMode(), GCSPUSaveAsQuillaretPDFDialog::kRemoveMode);
+        c.between(dialog_.get(), &elsewhere);
+        // Enter alone: keyClick would press Alt first.
+        QTest::simulateEvent(List(), true, Qt::Key_Return, c.enterWith, QString(), false);
+        QTest::simulateEvent(List(), false, Qt::Key_Return, c.enterWith, QString(), false);
+        EXPECT_EQ(List()->count(), c.removes ? 0 : 1);
+        ConnectorRecord record;
+        ASSERT_TRUE(ConnectorRegistry().GetRecord(GString::FromAscii("Keep"), record));
+        EXPECT_EQ(record.IsPlugin, !c.removes);
+        if (!c.removes) EXPECT_EQ(Ok()->text(), QStringLiteral("OK"));
+        QTest::keyRelease(List(), Qt::Key_Alt);
+        dialog_.reset();
+        ConnectorRegistry().RemoveRecord(GString::FromAscii("Keep"));
+    }
 }
 
 TEST_F(DialogTest, ClosingRemovesThePackageChoicesOfConnectorsNoLongerOffered) {
