@@ -28,7 +28,8 @@ GQUIUnitSpinBox* MakeSpinBox(const char* name, const QString& tip, QWidget* pare
     auto* box = new GQUIUnitSpinBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setToolTip(tip);
-    box->setMaximumWidth(80);
+    // As wide as its widest value in its unit and language: a fixed width cut the unit off.
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
 }
 

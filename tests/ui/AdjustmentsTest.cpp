@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -13,6 +15,7 @@
 #include "export/PluginSettingsView.h"
 #include "prefs/GPrefMemoryModule.h"
 #include "ui/GCUSPDFSettingsAdjWdt.h"
+#include "foundation/GUnitSupport.h"
 #include "widgets/GQUIUnitSpinBox.h"
 
 namespace {
@@ -231,8 +234,36 @@ TEST_F(AdjustmentsTest, HideOperationsAndTooltips) {
         ASSERT_NE(w, nullptr) << name;
         EXPECT_EQ(w->toolTip().toStdString(), tip) << name;
     }
-    EXPECT_LE(Spin("bleedAmountSpin")->maximumWidth(), 80);
-    EXPECT_LE(Spin("offsetSpin")->maximumWidth(), 80);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole of the widest length a box takes, unit included, fits its box in every unit and
+// in a language that writes numbers differently.
+TEST(AdjustmentsSizeTest, SpinBoxesShowTheirWidestValueWhole) {
+    mrvtest::QtApp();
+    const QLocale before;
+    for (const char* language : {"en_US", "de_DE"}) {
+        QLocale::setDefault(QLocale(QLatin1String(language)));
+        for (int unit = kUnitPoints; unit <= kUnitMillimeters; ++unit) {
+            SCOPED_TRACE(std::string(language) + " unit " + std::to_string(unit));
+            GUnitSupport::SetDefaultUnitCode(unit);
+            GCUSPDFSettingsAdjWdt widget;
+            widget.show();
+            for (const char* name : {"bleedAmountSpin", "offsetSpin"}) {
+                auto* spin = widget.findChild<GQUIUnitSpinBox*>(QLatin1String(name));
+                ASSERT_NE(spin, nullptr);
+                spin->SetPoints(1e9);  // clamped to the largest it takes
+                auto* edit = spin->findChild<QLineEdit*>();
+                EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 2)
+                    << name << " shows \"" << edit->text().toStdString() << "\"";
+            }
+        }
+    }
+    QLocale::setDefault(before);
+    GUnitSupport::SetDefaultUnitCode(kUnitPoints);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "ui/GCUSPDFSettingsAdjWdt.h"
 #include "widgets/GQUICollapsibleFrame.h"
 #include "widgets/GQUILayer.h"
+#include "widgets/GQUIListComboBox.h"
 
 namespace {
 
@@ -433,6 +436,73 @@ TEST_F(DialogTest, RemoveModeFollowsTheRealAltKey) {
         dialog_.reset();
         ConnectorRegistry().RemoveRecord(GString::FromAscii("Keep"));
     }
+}
+
+TEST_F(DialogTest, ItemsThatWouldReadTheSameCarryTheirConnectorsName) {
+    Register({"Proof B", "[Press Quality]", {}});
+    Register({"Proof A", "[Press Quality]", {}});
+    Register({"Web", "Smallest", {}});
+    Open();
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Smallest", "[Press Quality] (Proof A)", "[Press Quality] (Proof B)"}));
+    for (int i = 0; i < List()->count(); ++i) {
+        const QString tip = List()->itemData(i, Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tip.startsWith(List()->itemText(i))) << tip.toStdString();
+        EXPECT_TRUE(tip.endsWith(QStringLiteral("Connector: ") + List()->itemData(i).toString())) << tip.toStdString();
+    }
+}
+
+struct FilterCase {
+    const char* what;
+    const char* typed;
+    std::vector<std::string> shown;
+    const char* selected;  // the Connector chosen afterwards
+};
+
+TEST_F(DialogTest, TheFilterShowsTheItemsHoldingItsTextInAnyCase) {
+    Register({"One", "High Quality Print", {}});
+    Register({"Two", "Press Quality", {}});
+    Register({"Three", "Smallest File Size", {}});
+    const FilterCase cases[] = {
+        {"part of a word, in another case", "QUAL", {"High Quality Print", "Press Quality"}, "One"},
+        {"the chosen one still shown keeps its place", "i", {"High Quality Print", "Press Quality", "Smallest File Size"}, "Three"},
+        {"nothing matches: nothing to confirm, the choice kept", "zzz", {}, "Three"},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GPreferences::Set(kUserModule, "CSPluginUI", "LastSelectedPDFSetting", GString::FromAscii("Three"));
+        Open();
+        QApplication::setActiveWindow(dialog_.get());
+        auto* filter = Find<QLineEdit>("pdfSettingsFilter");
+        filter->setFocus();
+        QTest::keyClicks(filter, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Items(), c.shown);
+        EXPECT_EQ(StoredPref("CSPluginUI", "LastSelectedPDFSetting"), c.selected);
+        EXPECT_EQ(Ok()->isEnabled(), !c.shown.empty());
+        EXPECT_TRUE(filter->hasFocus());  // the keys stay in the field
+        QTest::keyClick(filter, Qt::Key_Down);
+        EXPECT_TRUE(filter->hasFocus());
+    }
+}
+
+TEST_F(DialogTest, ALongOrManyItemsKeepTheListBounded) {
+    Register({"Short", "Short", {}});
+    Open();
+    const int width = dialog_->width();
+    const int listWidth = List()->width();
+    const std::string longName(400, 'W');
+    Register({"Long", longName, {}});
+    for (int i = 0; i < 40; ++i) Register({"Many " + std::to_string(i), "Many " + std::to_string(i), {}});
+    Open();
+    EXPECT_EQ(dialog_->width(), width);
+    EXPECT_EQ(List()->width(), listWidth);
+    const int row = List()->findText(QString::fromStdString(longName));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(List()->itemData(row, Qt::ToolTipRole).toString().startsWith(QString::fromStdString(longName)));
+    List()->showPopup();
+    QWidget* popup = List()->view()->window();
+    EXPECT_LE(popup->height(), List()->view()->sizeHintForRow(0) * (GQUIListComboBox::kShownItems + 2));
+    EXPECT_TRUE(List()->view()->verticalScrollBar()->isVisible());
+    List()->hidePopup();
 }
 
 TEST_F(DialogTest, ClosingRemovesThePackageChoicesOfConnectorsNoLongerOffered) {
