@@ -114,6 +114,11 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     buttons_->setObjectName(QStringLiteral("buttonBox"));
     OkButton()->setObjectName(QStringLiteral("okButton"));
     buttons_->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    // Room for both of its names, so holding Alt moves nothing.
+    OkButton()->setText(tr("Remove"));
+    const int removeWidth = OkButton()->sizeHint().width();
+    OkButton()->setText(tr("OK"));
+    OkButton()->setMinimumWidth(std::max(removeWidth, OkButton()->sizeHint().width()));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(altHint);
     buttonRow->addSpacing(20);

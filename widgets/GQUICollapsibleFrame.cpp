@@ -1,5 +1,7 @@
 #include "widgets/GQUICollapsibleFrame.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,4 +55,16 @@ void GQUICollapsibleFrame::SetExpanded(bool expanded) {
 void GQUICollapsibleFrame::UpdateButton() {
     button_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
     button_->setText(expanded_ ? expandedTitle_ : collapsedTitle_);
+}
+
+QSize GQUICollapsibleFrame::sizeHint() const {
+    QSize size = QWidget::sizeHint();
+    if (content_ && !expanded_) size.setWidth(std::max(size.width(), content_->sizeHint().width()));
+    return size;
+}
+
+QSize GQUICollapsibleFrame::minimumSizeHint() const {
+    QSize size = QWidget::minimumSizeHint();
+    if (content_ && !expanded_) size.setWidth(std::max(size.width(), content_->minimumSizeHint().width()));
+    return size;
 }

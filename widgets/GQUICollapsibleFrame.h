@@ -25,6 +25,9 @@ public:
     void SetContentWidget(QWidget* content);
 
     bool IsExpanded() const { return expanded_; }
+    // As wide as when expanded, also while collapsed: opening never widens the window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void SetExpanded(bool expanded);
 
 signals:

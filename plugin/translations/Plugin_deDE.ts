@@ -74,6 +74,26 @@
         <source>The page range "%1" is unfinished: end it with a page number.</source>
         <translation>Der Seitenbereich „%1“ ist unvollständig: Schließen Sie ihn mit einer Seitenzahl ab.</translation>
     </message>
+    <message>
+        <source>Part of a name, in any case</source>
+        <translation>Teil eines Namens, beliebige Schreibweise</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Connector: %1</source>
+        <translation>Connector: %1</translation>
+    </message>
+    <message>
+        <source>No PDF settings match "%1".</source>
+        <translation>Keine PDF-Einstellungen passen zu „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

@@ -74,6 +74,26 @@
         <source>The page range "%1" is unfinished: end it with a page number.</source>
         <translation>El intervalo de páginas «%1» está incompleto: termínelo con un número de página.</translation>
     </message>
+    <message>
+        <source>Part of a name, in any case</source>
+        <translation>Parte de un nombre, en mayúsculas o minúsculas</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtro:</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Connector: %1</source>
+        <translation>Connector: %1</translation>
+    </message>
+    <message>
+        <source>No PDF settings match "%1".</source>
+        <translation>Ningún ajuste de PDF coincide con «%1».</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

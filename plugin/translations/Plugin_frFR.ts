@@ -74,6 +74,26 @@
         <source>The page range "%1" is unfinished: end it with a page number.</source>
         <translation>La plage de pages « %1 » est incomplète : terminez-la par un numéro de page.</translation>
     </message>
+    <message>
+        <source>Part of a name, in any case</source>
+        <translation>Partie d'un nom, majuscules ou minuscules</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtre :</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Connector: %1</source>
+        <translation>Connector : %1</translation>
+    </message>
+    <message>
+        <source>No PDF settings match "%1".</source>
+        <translation>Aucun paramètre PDF ne correspond à « %1 ».</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

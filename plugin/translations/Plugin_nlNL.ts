@@ -74,6 +74,26 @@
         <source>The page range "%1" is unfinished: end it with a page number.</source>
         <translation>Het paginabereik "%1" is onvolledig: sluit het af met een paginanummer.</translation>
     </message>
+    <message>
+        <source>Part of a name, in any case</source>
+        <translation>Deel van een naam, hoofdletters of kleine letters</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Connector: %1</source>
+        <translation>Connector: %1</translation>
+    </message>
+    <message>
+        <source>No PDF settings match "%1".</source>
+        <translation>Geen PDF-instellingen komen overeen met "%1".</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

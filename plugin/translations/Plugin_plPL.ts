@@ -74,6 +74,26 @@
         <source>The page range "%1" is unfinished: end it with a page number.</source>
         <translation>Zakres stron „%1” jest niekompletny: zakończ go numerem strony.</translation>
     </message>
+    <message>
+        <source>Part of a name, in any case</source>
+        <translation>Część nazwy, wielkość liter bez znaczenia</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filtr:</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Connector: %1</source>
+        <translation>Connector: %1</translation>
+    </message>
+    <message>
+        <source>No PDF settings match "%1".</source>
+        <translation>Żadne ustawienia PDF nie pasują do „%1”.</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

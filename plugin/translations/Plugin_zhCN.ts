@@ -74,6 +74,26 @@
         <source>The page range "%1" is unfinished: end it with a page number.</source>
         <translation>页面范围“%1”不完整：请以页码结尾。</translation>
     </message>
+    <message>
+        <source>Part of a name, in any case</source>
+        <translation>名称的一部分，不区分大小写</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>筛选:</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Connector: %1</source>
+        <translation>Connector：%1</translation>
+    </message>
+    <message>
+        <source>No PDF settings match "%1".</source>
+        <translation>没有与“%1”匹配的 PDF 设置。</translation>
+    </message>
 </context>
 <context>
     <name>GCUSPDFSettingsAdjWdt</name>

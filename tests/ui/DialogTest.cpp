@@ -1,7 +1,9 @@
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLayout>
 #include <QScrollBar>
+#include <QTranslator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -504,6 +506,62 @@ TEST_F(DialogTest, ALongOrManyItemsKeepTheListBounded) {
     EXPECT_TRUE(List()->view()->verticalScrollBar()->isVisible());
     List()->hidePopup();
 }
+
+#ifdef MRV_STRINGS_DIR
+// Every shipped language, English first.
+const char* const kLanguages[] = {"", "deDE", "esES", "frFR", "itIT", "nlNL", "jaJA", "plPL", "zhCN"};
+
+// The dialog in one language for as long as it lives.
+class Language {
+public:
+    explicit Language(const char* code) {
+        if (*code && translator_.load(QStringLiteral(MRV_STRINGS_DIR "/Plugin_") + QLatin1String(code)))
+            QCoreApplication::installTranslator(&translator_);
+        loaded_ = !*code || !translator_.isEmpty();
+    }
+    ~Language() { QCoreApplication::removeTranslator(&translator_); }
+    bool Loaded() const { return loaded_; }
+
+private:
+    QTranslator translator_;
+    bool loaded_ = false;
+};
+
+TEST_F(DialogTest, WidthAndPlacesStayWhenAltIsHeldOrTheOptionsOpenInEveryLanguage) {
+    Register({"Adjust", "High Quality Print", kAdjustable});
+    const char* const above[] = {"pdfSettingsCombo", "pdfSettingsFilter", "allPagesRadio", "rangePagesRadio",
+                                 "pageRangeEdit", "includeFilePackageCheck", GQUICollapsibleFrame::kButtonName};
+    for (const char* code : kLanguages) {
+        SCOPED_TRACE(code);
+        const Language language(code);
+        ASSERT_TRUE(language.Loaded());
+        Open();
+        QApplication::setActiveWindow(dialog_.get());
+        const auto places = [&] {
+            QApplication::processEvents();
+            dialog_->layout()->activate();
+            std::vector<std::pair<int, int>> at{{dialog_->width(), 0}};
+            for (const char* name : above) {
+                const QPoint p = Find<QWidget>(name)->mapTo(dialog_.get(), QPoint(0, 0));
+                at.emplace_back(p.x(), p.y());
+            }
+            return at;
+        };
+        const auto before = places();
+        const int collapsedHeight = dialog_->height();
+        QTest::keyPress(List(), Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_EQ(places(), before) << "with Alt held";
+        QTest::keyRelease(List(), Qt::Key_Alt);
+        QTest::mouseClick(Find<QWidget>(GQUICollapsibleFrame::kButtonName), Qt::LeftButton);
+        EXPECT_EQ(places(), before) << "with the options open";
+        EXPECT_GT(dialog_->height(), collapsedHeight);
+        QTest::keyPress(List(), Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_EQ(places(), before) << "open, with Alt held";
+        QTest::keyRelease(List(), Qt::Key_Alt);
+        dialog_.reset();
+    }
+}
+#endif
 
 TEST_F(DialogTest, ClosingRemovesThePackageChoicesOfConnectorsNoLongerOffered) {
     Register({"Stays", "Stays", kAdjustable});
