@@ -1,5 +1,7 @@
 #include "ConnectorCommands.h"
 
+#include "Usage.h"
+
 #include <climits>
 #include <functional>
 #include <iostream>
@@ -21,15 +23,15 @@ namespace {
 constexpr int kNotFound = 1;
 constexpr int kBadUsage = 2;
 
-int Usage() {
-    std::cerr << "usage: VidizevOvoziroriRiz connector add NAME --pdf-settings TEXT --joboptions FILE\n"
-                 "           [--plugin-settings FILE] [--application PATH] [--cache-number N]\n"
-                 "           [--virtual] [--inactive] [--not-plugin]\n"
-                 "       VidizevOvoziroriRiz connector list [--offered]\n"
-                 "       VidizevOvoziroriRiz connector remove NAME\n"
-                 "       VidizevOvoziroriRiz connector set NAME KEY VALUE\n";
-    return kBadUsage;
-}
+const char kConnectorUsage[] =
+    "usage: VidizevOvoziroriRiz connector add NAME --pdf-settings TEXT --joboptions FILE\n"
+    "           [--plugin-settings FILE] [--application PATH] [--cache-number N]\n"
+    "           [--virtual] [--inactive] [--not-plugin]\n"
+    "       VidizevOvoziroriRiz connector list [--offered]\n"
+    "       VidizevOvoziroriRiz connector remove NAME\n"
+    "       VidizevOvoziroriRiz connector set NAME KEY VALUE\n";
+
+int Usage(const std::string& reason) { return tools::UsageError("VidizevOvoziroriRiz", reason, kConnectorUsage); }
 
 int Fail(const std::string& message) {
     std::cerr << "VidizevOvoziroriRiz: " << message << "\n";
@@ -74,7 +76,7 @@ GPathName MakeCacheFolder(long long asked) {
 }
 
 int Add(const std::vector<std::string>& args) {
-    if (args.empty() || args[0].empty() || args[0][0] == '-') return Usage();
+    if (args.empty() || args[0].empty() || args[0][0] == '-') return Usage("'connector add' needs a NAME first");
     const GString name = GString::FromUtf8(args[0]);
     std::string pdfSettings, jobOptions, pluginSettings, application;
     long long cacheNumber = 0;
@@ -92,9 +94,10 @@ int Add(const std::vector<std::string>& args) {
         else if (a == "--virtual") virtualPrinter = true;
         else if (a == "--inactive") inactive = true;
         else if (a == "--not-plugin") notPlugin = true;
-        else return Usage();
+        else return Usage("'connector add' does not take '" + a + "'" + (hasValue ? "" : " there (a value missing?)"));
     }
-    if (!pdfGiven || jobOptions.empty()) return Usage();
+    if (!pdfGiven) return Usage("'connector add' needs --pdf-settings TEXT");
+    if (jobOptions.empty()) return Usage("'connector add' needs --joboptions FILE");
     const std::string taken = "a Connector named \"" + args[0] + "\" is registered already";
     // Early, to spare the folders; the add itself checks again under the registry's lock.
     if (ConnectorRecord existing; ConnectorRegistry().GetRecord(name, existing)) return Fail(taken);
@@ -150,7 +153,7 @@ std::string RecordJson(const ConnectorRecord& r) {
 }
 
 int List(const std::vector<std::string>& args) {
-    if (args.size() > 1 || (args.size() == 1 && args[0] != "--offered")) return Usage();
+    if (args.size() > 1 || (args.size() == 1 && args[0] != "--offered")) return Usage("'connector list' takes only --offered");
     std::string out = "[";
     const char* separator = "\n  ";
     if (args.empty()) {
@@ -171,14 +174,14 @@ int List(const std::vector<std::string>& args) {
 }
 
 int Remove(const std::vector<std::string>& args) {
-    if (args.size() != 1) return Usage();
+    if (args.size() != 1) return Usage("'connector remove' takes one NAME");
     if (ConnectorRegistry().RemoveRecord(GString::FromUtf8(args[0]))) return 0;
     std::cerr << "VidizevOvoziroriRiz: no Connector named \"" << args[0] << "\"\n";
     return kNotFound;
 }
 
 int Set(const std::vector<std::string>& args) {
-    if (args.size() != 3) return Usage();
+    if (args.size() != 3) return Usage("'connector set' takes NAME KEY VALUE");
     const std::string& key = args[1];
     const GString value = GString::FromUtf8(args[2]);
     bool flagValue = args[2] == "true";
@@ -202,11 +205,11 @@ int Set(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunConnectorCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return Usage();
+    if (args.empty()) return Usage("'connector' needs add, list, remove or set");
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "add") return Add(rest);
     if (args[0] == "list") return List(rest);
     if (args[0] == "remove") return Remove(rest);
     if (args[0] == "set") return Set(rest);
-    return Usage();
+    return Usage("unknown connector command '" + args[0] + "'");
 }

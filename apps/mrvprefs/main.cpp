@@ -6,27 +6,42 @@
 // Reading and writing follow the shared file's lock protocol, so the files of running
 // programs can be used safely. Exit codes: 0 done, 1 no such key, 2 bad arguments or file.
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Json.h"
+#include "Usage.h"
 #include "foundation/GException.h"
 #include "platform/File.h"
 #include "platform/System.h"
 #include "prefs/GPrefSharedFileModule.h"
+#include "prefs/GPrefTextFormat.h"
 
 namespace {
 
 constexpr int kMissing = 1;
 constexpr int kFailed = 2;
 
-int Usage() {
-    std::cerr << "usage: mrvprefs dump FILE\n"
-                 "       mrvprefs get FILE GROUP KEY\n"
-                 "       mrvprefs set FILE GROUP KEY VALUE\n"
-                 "       mrvprefs remove FILE GROUP [KEY]\n";
-    return kFailed;
-}
+const char kUsage[] =
+    "usage: mrvprefs dump FILE\n"
+    "       mrvprefs get FILE GROUP KEY\n"
+    "       mrvprefs set FILE GROUP KEY VALUE\n"
+    "       mrvprefs remove FILE GROUP [KEY]\n";
+
+const char kHelp[] =
+    "usage: mrvprefs dump FILE\n"
+    "       mrvprefs get FILE GROUP KEY\n"
+    "       mrvprefs set FILE GROUP KEY VALUE\n"
+    "       mrvprefs remove FILE GROUP [KEY]\n"
+    "Inspects and changes preference files under the shared file's lock protocol.\n"
+    "  dump    every group, key and value as one JSON object\n"
+    "  get     one value\n"
+    "  set     changes one value (the file is written as UTF-16)\n"
+    "  remove  removes a key, or a whole group\n"
+    "Exit codes: 0 done, 1 no such key (or nothing to remove), 2 bad usage or a file that can't be read or written.\n";
+
+int Usage(const std::string& reason) { return tools::UsageError("mrvprefs", reason, kUsage); }
 
 // Reads the file under the read lock; unlike the module's constructor, errors are raised.
 void ReadExisting(GPrefSharedFileModule& prefs) {
@@ -34,6 +49,10 @@ void ReadExisting(GPrefSharedFileModule& prefs) {
         throw GSimpleException(kErrFileNotFound);
     }
     prefs.Refresh();
+    // The reader keeps what it understood, which for a file of another kind is nothing.
+    GPrefDictionary document;
+    if (!GPrefTextFormat::ReadDocument(platform::ReadWholeFile(prefs.GetPathName()).View(), nullptr, document))
+        throw std::runtime_error("not a preference file");
 }
 
 int Dump(GPrefSharedFileModule& prefs) {
@@ -65,9 +84,29 @@ int Get(GPrefSharedFileModule& prefs, const GBuffer& group, const GBuffer& key) 
     return 0;
 }
 
+// The number of arguments after the command: at least, at most.
+struct Command {
+    const char* name;
+    std::size_t least, most;
+    const char* takes;
+};
+constexpr Command kCommands[] = {{"dump", 1, 1, "FILE"},
+                                 {"get", 3, 3, "FILE GROUP KEY"},
+                                 {"set", 4, 4, "FILE GROUP KEY VALUE"},
+                                 {"remove", 2, 3, "FILE GROUP [KEY]"}};
+
 int Run(const std::vector<std::string>& args) {
-    if (args.size() < 2) return Usage();
+    if (tools::AsksForHelp(args)) return tools::Help(kHelp);
+    if (args.empty()) return Usage("no command given");
     const std::string& command = args[0];
+    const Command* known = nullptr;
+    for (const Command& c : kCommands)
+        if (command == c.name) known = &c;
+    if (!known) return Usage("unknown command '" + command + "'");
+    const std::size_t given = args.size() - 1;
+    if (given < known->least || given > known->most)
+        return Usage("'" + command + "' takes " + known->takes + ", but " + std::to_string(given) +
+                     (given == 1 ? " argument was" : " arguments were") + " given");
     GPrefSharedFileModule prefs(GPathName::FromUtf8(args[1]), GEncoding::UTF16());
     if (command == "dump" && args.size() == 2) return Dump(prefs);
     if (command == "get" && args.size() == 4) return Get(prefs, args[2], args[3]);
@@ -92,7 +131,7 @@ int Run(const std::vector<std::string>& args) {
         }
         return 0;
     }
-    return Usage();
+    return Usage("unknown command '" + command + "'");
 }
 
 }  // namespace

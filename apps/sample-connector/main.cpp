@@ -4,6 +4,10 @@
 // it went. The Connector's name comes from the environment (MORVALE_CONNECTOR_NAME).
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include "Usage.h"
 
 #include "foundation/GFileSystemBase.h"
 #include "platform/System.h"
@@ -43,11 +47,22 @@ bool DeliverTo(const fs::path& source, const fs::path& target) {
 
 }  // namespace
 
+const char kUsage[] = "usage: sample-connector PATH\n";
+const char kHelp[] =
+    "usage: sample-connector PATH\n"
+    "A Connector program as the companion starts it: copies the file or package folder PATH into\n"
+    "~/Connector Output/<Connector name>/ (one uniquely named folder deeper when the name is taken)\n"
+    "and prints where it went. The Connector's name comes from MORVALE_CONNECTOR_NAME.\n"
+    "Exit codes: 0 delivered, 1 nothing at PATH or a failed copy, 2 bad usage.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: sample-connector PATH\n";
-        return 2;
-    }
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
+    if (tools::AsksForHelp(args)) return tools::Help(kHelp);
+    if (args.size() != 1)
+        return tools::UsageError("sample-connector",
+                                 args.empty() ? std::string("no PATH given")
+                                              : "one PATH is taken, but " + std::to_string(args.size()) + " arguments were given",
+                                 kUsage);
     try {
         const fs::path source = fs::u8path(argv[1]);
         if (!fs::exists(source)) {

@@ -11,14 +11,18 @@
 
 namespace {
 
-void PrintUsage() {
-    std::fprintf(stderr,
-                 "usage: layout-host [OPTION...]\n"
-                 "       layout-host export-pdf DOC_OR_BOOK --joboptions FILE --out PDF [--range TEXT] [--spreads]\n"
-                 "       layout-host package DOC_OR_BOOK --out FOLDER\n"
-                 "options, performed in the order given:\n");
-    for (const host::CommandLine::Option& o : host::CommandLine::Table())
-        std::fprintf(stderr, "  %-20s %s\n", o.name, o.help);
+const char kUsage[] =
+    "usage: layout-host [OPTION...]\n"
+    "       layout-host export-pdf DOC_OR_BOOK --joboptions FILE --out PDF [--range TEXT] [--spreads]\n"
+    "       layout-host package DOC_OR_BOOK --out FOLDER\n";
+
+void PrintHelp() {
+    std::fputs(kUsage, stdout);
+    std::fputs("The page-layout host stand-in: its window with the plug-ins, or its own exports without them.\n"
+               "Options, performed in the order given:\n", stdout);
+    for (const host::CommandLine::Option& o : host::CommandLine::Table()) std::printf("  %-20s %s\n", o.name, o.help);
+    std::fputs("Exit codes: 0 success; 1 an option could not be carried out (the reason on stderr), or, with\n"
+               "--headless, an alert was answered by default; 2 bad usage; 3 a reference leak.\n", stdout);
 }
 
 }  // namespace
@@ -29,14 +33,13 @@ int main(int argc, char** argv) {
     const QString sub = arguments.value(0);
     const bool direct = sub == QLatin1String("export-pdf") || sub == QLatin1String("package");
     if (sub == QLatin1String("--help") || sub == QLatin1String("-h")) {
-        PrintUsage();
+        PrintHelp();
         return 0;
     }
     host::CommandLine line;
     QString error;
     if (!direct && !line.Parse(arguments, &error)) {
-        std::fprintf(stderr, "layout-host: %s\n", error.toUtf8().constData());
-        PrintUsage();
+        std::fprintf(stderr, "layout-host: %s\n%s", error.toUtf8().constData(), kUsage);
         return 2;
     }
     // Without a window to show, no display is needed at all.
