@@ -92,6 +92,40 @@ TEST_F(HostDriveTest, ChoicesInTheDialogReachThePdfTheConnectorReceives) {
     EXPECT_EQ(plain.find("Page size:       612 x 792"), std::string::npos) << plain;
 }
 
+// The driver reads its lengths in the C locale and types them as the dialog's language
+// writes numbers, in every unit.
+TEST_F(HostDriveTest, LengthsAreTypedWithTheDecimalSeparatorOfTheDialogsLanguage) {
+    struct Case {
+        const char* what;
+        const char* lang;
+        const char* menu;
+        const char* units;
+    } cases[] = {
+        {"English in millimetres", "C.UTF-8", "File/Export to Connector...", "mm"},
+        {"German in millimetres", "de_DE.UTF-8", "File/An Connector exportieren...", "mm"},
+        {"French in centimetres", "fr_FR.UTF-8", "File/Exporter vers Connector...", "cm"},
+        {"Dutch in inches", "nl_NL.UTF-8", "File/Exporteren naar Connector...", "in"},
+    };
+    for (const Case& c : cases) Register(c.what, c.what, kAdjustable);
+    Serve();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mrvtest::ToolResult r = mrvtest::RunTool(
+            MRV_LAYOUT_HOST,
+            {"--headless", "--plugins", MRV_PLUGINS_DIR, "--units", c.units, "--open", MRV_SAMPLES_DIR "/Brochure.lhd",
+             "--menu", c.menu, "--choose", c.what, "--option", "bleed=on", "--option", "bleed-amount=9.5", "--accept"},
+            {{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", c.lang}});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const GPathName pdf = Received(c.what, "Brochure.pdf");
+        mrvtest::WaitForFile(pdf);
+        const std::string info = Run("pdfinfo -box '" + pdf.ToUtf8() + "'");
+        std::smatch bleed, trim;
+        ASSERT_TRUE(std::regex_search(info, bleed, std::regex("BleedBox:\\s+([0-9.]+)"))) << info;
+        ASSERT_TRUE(std::regex_search(info, trim, std::regex("TrimBox:\\s+([0-9.]+)"))) << info;
+        EXPECT_NEAR(std::stod(trim[1]) - std::stod(bleed[1]), 9.5, 0.01) << info;
+    }
+}
+
 TEST_F(HostDriveTest, AllPagesWithoutPackageOrAdjustments) {
     Register("Plain Connector", "Plain", kAdjustable);
     Serve();
@@ -172,7 +206,7 @@ TEST_F(HostDriveTest, TheHostOutlivesWhatTheExportThrows) {
             std::printf("skipped: no private mount here: %s\n", r.err.c_str());
             continue;
         }
-        EXPECT_TRUE(r.code == 0 || r.code == 1) << "exit " << r.code << "\n" << r.err;
+        EXPECT_EQ(r.code, 1) << r.err;  // the alerts were answered by default
         EXPECT_NE(r.err.find("alert\tExport to Connector error\tUnable to retrieve PDF setting: Proof Connector"),
                   std::string::npos) << r.err;
         EXPECT_NE(r.err.find("alert\tExport to Connector error\tPlug-in Error: Unable to create the export folder"),
@@ -276,7 +310,8 @@ TEST_F(HostDriveTest, EveryFaultReachesWhatTheReadmeSaysAtTheOccasionItStates) {
         args.insert(args.end(), c.more.begin(), c.more.end());
         args.insert(args.end(), {"--accept", "--quit"});
         const mrvtest::ToolResult r = Host(args);
-        EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code << "\n" << r.err;
+        // Exit 1 tells a script that an alert was answered by default.
+        EXPECT_EQ(r.code, c.reaches ? 1 : 0) << r.err;
         const std::size_t alert = r.err.find("alert\t");
         if (!c.reaches) {
             EXPECT_EQ(alert, std::string::npos) << r.err;
@@ -317,6 +352,22 @@ TEST_F(HostDriveTest, AFullDiskIsNamedInTheMessage) {
               std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "fill\n") << "the claimed name was given back";
+}
+
+// A message box over the open dialog ends nothing: the options after it still run.
+TEST_F(HostDriveTest, AMessageBoxOverTheOpenDialogSkipsNothing) {
+    Register("Only Connector", "Only", kAdjustable);
+    const std::filesystem::path registry = mrvtest::TestFolder().ToUtf8() +
+                                           "/.config/Morvale Prefs Folder/Razuvad Edirovedi/MorvalePrinterProcessor.prefs";
+    ASSERT_TRUE(std::filesystem::exists(registry));
+    std::filesystem::permissions(registry, std::filesystem::perms::owner_read);  // the removal fails
+    const std::string shot = mrvtest::TestFolder().Child("after.png").ToUtf8();
+    const mrvtest::ToolResult r =
+        Host({"--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu", "File/Export to Connector...", "--hold-alt", "--accept",
+              "--release-alt", "--screenshot", shot, "--cancel", "--check-references", "--quit"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("alert\tExport to Connector error\tPlug-in Error: The file is read-only"), std::string::npos) << r.err;
+    EXPECT_TRUE(platform::FileExists(GPathName::FromUtf8(shot))) << r.err;
 }
 
 struct RefusedCase {
