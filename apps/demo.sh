@@ -53,13 +53,14 @@ JOB
 printf '#BEGINPREFS\r\n\r\n"PluginSettings"\r\n#BEGINDICT\r\n"UserSettings" "true"\r\n"IncludeFilePackage" "false"\r\n"BleedChoice" "BleedValueSet"\r\n"BleedTopValue" "9"\r\n"BleedBottomValue" "9"\r\n"BleedInsideValue" "9"\r\n"BleedOutsideValue" "9"\r\n"Trim" "true"\r\n"MarkWeight" "MarkWeight025"\r\n"MarkOffset" "6"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n' \
   | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } > "$DEMO/Project.prefs"
 "$BIN/VidizevOvoziroriRiz" connector add "$CONNECTOR" --pdf-settings "$PDF_SETTINGS" \
-  --joboptions "$DEMO/Press Proof.joboptions" --plugin-settings "$DEMO/Project.prefs"
+  --joboptions "$DEMO/Press Proof.joboptions" --plugin-settings "$DEMO/Project.prefs" >/dev/null
+echo "-- the Connectors offered to the plug-in"
 "$BIN/VidizevOvoziroriRiz" connector list --offered
 echo "-- the registry file, as mrvprefs reads it (UTF-16, one dictionary block per Connector)"
 "$BIN/mrvprefs" dump "$COMPANION_PREFS/MorvalePrinterProcessor.prefs"
 
 step "Start the companion's service on the message bus"
-"$BIN/VidizevOvoziroriRiz" serve --tick-ms 50 &
+"$BIN/VidizevOvoziroriRiz" serve --tick-ms 50 2>>"$DEMO/companion.log" &
 SERVER=$!
 for _ in $(seq 100); do "$BIN/mrvbus" status | grep -q "^$SERVER " && break; sleep 0.05; done
 "$BIN/mrvbus" status
@@ -86,14 +87,15 @@ show_delivery() {
 }
 
 step "Export the sample document: File > Export to Connector..., page 2 of 2, with its file package"
+# Exit 1 when an alert came up (answered by its default button): the demo goes on and fails at its end.
 "$BIN/layout-host" --headless --open "$SAMPLES/Brochure.lhd" \
-  --menu "File/Export to Connector..." "${DIALOG[@]}" --range 2 --accept --check-references --quit
+  --menu "File/Export to Connector..." "${DIALOG[@]}" --range 2 --accept --check-references --quit || MISSED=1
 step "What the Connector received for the document"
 show_delivery Brochure
 
 step "Export the sample book: two chapters selected in the Book panel, Book > Export to Connector..."
 "$BIN/layout-host" --headless --open "$SAMPLES/Travels.lhb" --select-chapters 1,3 \
-  --menu "Book/Export to Connector..." "${DIALOG[@]}" --accept --check-references --quit
+  --menu "Book/Export to Connector..." "${DIALOG[@]}" --accept --check-references --quit || MISSED=1
 step "What the Connector received for the book"
 show_delivery Travels
 
@@ -102,8 +104,12 @@ cat "$COMPANION_PREFS/JobJournal.jsonl" 2>/dev/null || echo "(no job yet)"
 
 step "Without the companion, in German: the export says to start the Connector by hand"
 stop_server
+CODE=0
 LANG=de_DE.UTF-8 LC_ALL= "$BIN/layout-host" --headless --open "$SAMPLES/Letter.lhd" \
-  --menu "File/An Connector exportieren..." --choose "$PDF_SETTINGS" --accept --quit 2>&1 | grep -E '^alert' || true
+  --menu "File/An Connector exportieren..." --choose "$PDF_SETTINGS" --accept --quit 2>"$DEMO/german.err" || CODE=$?
+grep -E '^alert' "$DEMO/german.err" || true
+echo "-- layout-host ended with exit code $CODE: an alert was answered by its default button, as a script can tell"
+[ "$CODE" = 1 ] || MISSED=1
 
 step "What the plug-in remembers in its own preference file"
 "$BIN/mrvprefs" dump "$XDG_CONFIG_HOME/Morvale Prefs Folder/Dovanix_CC2020_64_InDesign/DovanixPlugins.pref"

@@ -16,15 +16,22 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 SESSION=$BUILD/host-session
-export HOME=$SESSION XDG_CONFIG_HOME=$SESSION/.config TMPDIR=$SESSION/tmp
+export HOME=$SESSION XDG_CONFIG_HOME=$SESSION/.config TMPDIR=$SESSION/tmp XDG_RUNTIME_DIR=$SESSION/runtime
 export MRV_IPC_NAMESPACE=mrvhost.$$
 mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
-if ! "$BIN/VidizevOvoziroriRiz" connector list --offered | grep -q '"Sample Connector"'; then
+# The sample Connector is offered at every start, also after the dialog took it off the list
+# (Alt+Remove keeps its record, marked as not for the plug-in).
+if "$BIN/VidizevOvoziroriRiz" connector list | grep -q '"name":"Sample Connector"'; then
+  "$BIN/VidizevOvoziroriRiz" connector set "Sample Connector" IsPlugin true
+  "$BIN/VidizevOvoziroriRiz" connector set "Sample Connector" IsActive true
+else
   "$BIN/VidizevOvoziroriRiz" connector add "Sample Connector" --pdf-settings "[Press Quality]" \
     --joboptions "$ROOT/host/samples/PressQuality.joboptions" >/dev/null
 fi
-"$BIN/VidizevOvoziroriRiz" serve --tick-ms 50 &
+# The companion's own lines go to a log of the session, not between the host's.
+"$BIN/VidizevOvoziroriRiz" serve --tick-ms 50 2>>"$SESSION/companion.log" &
 SERVER=$!
 trap 'kill -TERM $SERVER 2>/dev/null || true; wait $SERVER 2>/dev/null || true; rm -f /dev/shm/"$MRV_IPC_NAMESPACE".* 2>/dev/null || true' EXIT
 echo "Exported files arrive in $HOME/Connector Output/Sample Connector"

@@ -25,6 +25,14 @@ void PrintHelp() {
                "--headless, an alert was answered by default; 2 bad usage; 3 a reference leak.\n", stdout);
 }
 
+// The offscreen platform has no window manager to pass size hints to and says so on every
+// dialog: nothing a person could act on. Everything else goes out as before.
+QtMessageHandler defaultHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+    defaultHandler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +52,7 @@ int main(int argc, char** argv) {
     }
     // Without a window to show, no display is needed at all.
     if (direct || line.Headless()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    defaultHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     if (sub == QLatin1String("export-pdf")) return host::RunExportPdf(arguments.mid(1));
     if (sub == QLatin1String("package")) return host::RunPackage(arguments.mid(1));
