@@ -33,6 +33,7 @@
 #include "ui/GCUSPDFSettingsAdjWdt.h"
 #include "widgets/GQUICollapsibleFrame.h"
 #include "widgets/GQUIListComboBox.h"
+#include "widgets/GQUIMnemonics.h"
 #include "widgets/GQUIPageRange.h"
 
 namespace {
@@ -90,6 +91,11 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     auto* filterLabel = new QLabel(tr("Filter:"), this);
     filterLabel->setObjectName(QStringLiteral("filterLabel"));
     auto* pagesLabel = new QLabel(tr("Pages:"), this);
+    pagesLabel->setObjectName(QStringLiteral("pagesLabel"));
+    pdfSettingsLabel->setObjectName(QStringLiteral("pdfSettingsLabel"));
+    pdfSettingsLabel->setBuddy(pdfSettings_);
+    filterLabel->setBuddy(filter_);
+    pagesLabel->setBuddy(allPages_);
     auto* grid = new QGridLayout;
     grid->addWidget(pdfSettingsLabel, 0, 0);
     grid->addWidget(pdfSettings_, 0, 1, 1, 2);
@@ -154,6 +160,9 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
 
     allPages_->setChecked(true);
     pageRange_->setEnabled(false);
+
+    // Enter is OK's key, and OK turns into Remove: it gets none.
+    GQUIMnemonics::Assign(this, {OkButton()});
 
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -349,7 +358,11 @@ void GCSPUSaveAsQuillaretPDFDialog::OnIncludeFilePackageToggled(bool inState) {
     });
 }
 
-void GCSPUSaveAsQuillaretPDFDialog::OnRadioGroupClicked(int inButtonId) { pageRange_->setEnabled(inButtonId == 1); }
+void GCSPUSaveAsQuillaretPDFDialog::OnRadioGroupClicked(int inButtonId) {
+    pageRange_->setEnabled(inButtonId == 1);
+    // "Range:" chosen by its key is followed by typing the range.
+    if (inButtonId == 1) pageRange_->setFocus();
+}
 
 void GCSPUSaveAsQuillaretPDFDialog::OkOrRemoveClicked() {
     if (mode_ == kRemoveMode && !AltAloneHeld()) {

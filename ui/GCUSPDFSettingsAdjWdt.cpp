@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -124,6 +125,8 @@ QLayout* GCUSPDFSettingsAdjWdt::CreateMarksRows() {
     auto* offsetLabel = new QLabel(tr("Offset:"), this);
     offsetLabel->setObjectName(QStringLiteral("offsetLabel"));
     offsetLabel->setToolTip(offset_->toolTip());
+    offsetLabel->setBuddy(offset_);
+    weightLabel_->setBuddy(weight_);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(5);
     grid->addWidget(weightLabel_, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -139,6 +142,15 @@ QLayout* GCUSPDFSettingsAdjWdt::CreateMarksRows() {
     filler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(filler);
     return row;
+}
+
+void GCUSPDFSettingsAdjWdt::showEvent(QShowEvent* event) {
+    // Tab goes as the eye reads, not in the order the controls were made; set once the widget
+    // sits in its window, since a move into another window orders its chain anew.
+    QWidget* const order[] = {allMarks_, crop_, bleedMark_, registration_, colorBars_, pageInfo_, weight_,
+                              offset_, bleed_, bleedAmount_, useDocBleed_, slugArea_, printSpreads_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    QWidget::showEvent(event);
 }
 
 std::array<QCheckBox*, 5> GCUSPDFSettingsAdjWdt::Marks() const {

@@ -39,6 +39,9 @@ public slots:
     void OnPrinterMarksChecked(int state);
     void OnPrinterMarkItemChecked(int state);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLayout* CreateMarksRows();
     // The five single marks.

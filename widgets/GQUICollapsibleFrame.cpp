@@ -54,7 +54,9 @@ void GQUICollapsibleFrame::SetExpanded(bool expanded) {
 
 void GQUICollapsibleFrame::UpdateButton() {
     button_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
-    button_->setText(expanded_ ? expandedTitle_ : collapsedTitle_);
+    // A mnemonic given to the shown title stays while the title does.
+    const QString title = expanded_ ? expandedTitle_ : collapsedTitle_;
+    if (QString(button_->text()).remove(QLatin1Char('&')) != QString(title).remove(QLatin1Char('&'))) button_->setText(title);
 }
 
 QSize GQUICollapsibleFrame::sizeHint() const {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "widgets/GQUICollapsibleFrame.h"
 #include "widgets/GQUILayer.h"
 #include "widgets/GQUIListComboBox.h"
+#include "widgets/GQUIMnemonics.h"
 
 namespace {
 
@@ -560,6 +562,65 @@ TEST_F(DialogTest, WidthAndPlacesStayWhenAltIsHeldOrTheOptionsOpenInEveryLanguag
         QTest::keyRelease(List(), Qt::Key_Alt);
         dialog_.reset();
     }
+}
+
+TEST_F(DialogTest, EveryControlHasAMnemonicOfItsOwnInEveryLanguageAndTheKeysWork) {
+    Register({"Adjust", "High Quality Print", kAdjustable});
+    for (const char* code : kLanguages) {
+        SCOPED_TRACE(code);
+        const Language language(code);
+        Open();
+        QApplication::setActiveWindow(dialog_.get());
+        std::map<QChar, std::string> owners;
+        const auto take = [&](const QString& text, const std::string& name) {
+            const QChar key = GQUIMnemonics::MnemonicOf(text);
+            EXPECT_FALSE(key.isNull()) << name << " \"" << text.toStdString() << "\"";
+            if (key.isNull()) return;
+            EXPECT_TRUE(owners.emplace(key, name).second)
+                << name << " and " << owners[key] << " share " << QString(key).toStdString();
+        };
+        for (QAbstractButton* button : dialog_->findChildren<QAbstractButton*>())
+            if (button != Ok() && button->focusPolicy() != Qt::NoFocus) take(button->text(), button->objectName().toStdString());
+        for (const char* name : {"pdfSettingsLabel", "filterLabel", "pagesLabel", "weightLabel", "offsetLabel"}) {
+            auto* label = Find<QLabel>(name);
+            EXPECT_NE(label->buddy(), nullptr) << name;
+            take(label->text(), name);
+        }
+        // Alt and the letter of "Range:" chooses it and goes to the range, without removing anything.
+        auto* range = Find<QRadioButton>("rangePagesRadio");
+        const QChar letter = GQUIMnemonics::MnemonicOf(range->text());
+        QTest::keyClick(List(), Qt::Key(Qt::Key_A + (letter.unicode() - 'A')), Qt::AltModifier);
+        // A button's mnemonic clicks it the way the user sees a click, a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return range->isChecked(); }, 5000));
+        EXPECT_TRUE(Find<QLineEdit>("pageRangeEdit")->hasFocus());
+        EXPECT_EQ(List()->count(), 1);
+        EXPECT_EQ(Ok()->text(), QCoreApplication::translate("GCSPUSaveAsQuillaretPDFDialog", "OK"));
+        QTest::keyClick(Find<QLineEdit>("pageRangeEdit"), Qt::Key_Escape);
+        EXPECT_EQ(dialog_->result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog_->isVisible());
+        dialog_.reset();
+    }
+}
+
+// The dialog keeps its own stop (it takes the focus back after a key press).
+TEST_F(DialogTest, TabGoesThroughTheControlsAsTheyAreRead) {
+    Register({"Adjust", "High Quality Print", kAdjustable});
+    Open();
+    QApplication::setActiveWindow(dialog_.get());
+    QTest::mouseClick(Find<QWidget>(GQUICollapsibleFrame::kButtonName), Qt::LeftButton);
+    Click(Find<QRadioButton>("rangePagesRadio"));
+    List()->setFocus();
+    std::vector<std::string> visited;
+    do {
+        visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } while (visited.size() < 40 && (visited.size() < 2 || visited.front() != visited.back()));
+    EXPECT_EQ(visited, (std::vector<std::string>{"pdfSettingsCombo", "pdfSettingsFilter", "rangePagesRadio", "pageRangeEdit",
+                                                 "includeFilePackageCheck", GQUICollapsibleFrame::kButtonName,
+                                                 "allMarksCheck", "cropCheck", "bleedMarkCheck", "registrationCheck",
+                                                 "colorBarsCheck", "pageInfoCheck", "weightCombo", "offsetSpin",
+                                                 "bleedCheck", "slugAreaCheck", "printSpreadsCheck", "okButton",
+                                                 "cancelButton", "exportToConnectorDialog", "pdfSettingsCombo"}));
 }
 #endif
 

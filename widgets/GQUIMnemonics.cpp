@@ -1,0 +1,96 @@
+#include "widgets/GQUIMnemonics.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Only what every keyboard types with Alt.
+bool Typeable(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
+
+struct Holder {
+    QWidget* widget;
+    QString text;  // without a marker
+    std::function<void(const QString&)> set;
+};
+
+int MarkerAt(const QString& text) {
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] != QLatin1Char('&')) return i;
+        ++i;  // "&&" is a plain ampersand
+    }
+    return -1;
+}
+
+}  // namespace
+
+QChar GQUIMnemonics::MnemonicOf(const QString& text) {
+    const int at = MarkerAt(text);
+    return at < 0 ? QChar() : text[at + 1].toUpper();
+}
+
+void GQUIMnemonics::Assign(QWidget* root, const QList<const QWidget*>& skip) {
+    std::vector<Holder> holders;
+    QSet<QChar> used;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (skip.contains(w)) continue;
+        QString text;
+        std::function<void(const QString&)> set;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!label->buddy()) continue;
+            text = label->text();
+            set = [label](const QString& t) { label->setText(t); };
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            text = button->text();
+            set = [button](const QString& t) { button->setText(t); };
+        } else {
+            continue;
+        }
+        if (text.isEmpty()) continue;
+        const QChar existing = MnemonicOf(text);
+        if (!existing.isNull() && !used.contains(existing)) {
+            used.insert(existing);
+            continue;
+        }
+        const int marker = MarkerAt(text);
+        if (marker >= 0) text.remove(marker, 1);
+        holders.push_back({w, text, set});
+    }
+
+    std::vector<bool> done(holders.size(), false);
+    const auto tryPass = [&](bool wordStartsOnly) {
+        for (std::size_t h = 0; h < holders.size(); ++h) {
+            if (done[h]) continue;
+            const QString& text = holders[h].text;
+            for (int i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                if (!Typeable(c) || used.contains(c.toUpper())) continue;
+                if (wordStartsOnly && i > 0 && text[i - 1].isLetterOrNumber()) continue;
+                used.insert(c.toUpper());
+                holders[h].set(QString(text).insert(i, QLatin1Char('&')));
+                done[h] = true;
+                break;
+            }
+        }
+    };
+    tryPass(true);
+    tryPass(false);
+    for (std::size_t h = 0; h < holders.size(); ++h) {
+        if (done[h]) continue;
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            if (used.contains(QLatin1Char(c))) continue;
+            used.insert(QLatin1Char(c));
+            QString text = holders[h].text;
+            int at = text.size();
+            while (at > 0 && (text[at - 1] == QLatin1Char(':') || text[at - 1] == QChar(0xFF1A) || text[at - 1].isSpace())) --at;
+            holders[h].set(text.insert(at, QStringLiteral("(&%1)").arg(QLatin1Char(c))));
+            break;
+        }
+    }
+}
