@@ -98,6 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!host::ApplyJobOptions(options, settings, &error) && (error.isEmpty() || !SameSettings(settings, before)))
         std::abort();
 
+    const QStringList unapplied = host::UnappliedJobOptionKeys(options);
+    for (const QString& key : unapplied)
+        if (!key.startsWith(QLatin1Char('/')) || unapplied.count(key) != 1) std::abort();
+    // A UTF-8 byte order mark changes nothing of the parse.
+    host::JobOptions marked;
+    if (!text.startsWith("\xEF\xBB\xBF") && text.size() + 3 <= host::JobOptionsLimits::kMaxBytes &&
+        (!host::ParseJobOptions("\xEF\xBB\xBF" + text, marked, &error) || marked.sections.size() != options.sections.size()))
+        std::abort();
+
     QByteArray again;
     for (const host::JobOptions::Section& section : options.sections) {
         Write(section.dictionary, again);

@@ -101,9 +101,11 @@ bool CheckOutputFile(const QString& path, const QStringList& inputs, QString* er
     return true;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error, const char* verb) {
+bool ReplaceFile(const QString& path, const FileFiller& fill, QString* error, const char* verb) {
+    QString why;
     const auto fail = [&](int code) {
-        if (error) *error = QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(verb), path, SystemError(code));
+        if (error)
+            *error = QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(verb), path, why.isEmpty() ? SystemError(code) : why);
         return false;
     };
     if (!CheckOutputFile(path, {}, error, verb)) return false;
@@ -125,9 +127,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
         if (file.fd < 0 && (errno != EEXIST || attempt > 100)) return fail(errno);
     }
     // Once renamed, readers find the whole new content or, after a crash, the old.
-    bool ok = WriteAll(file.fd, bytes) && (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) &&
-              ::fsync(file.fd) == 0;
+    bool ok = fill(file.fd, &why);
     int code = errno;
+    ok = ok && (!exists || ::fchmod(file.fd, old.st_mode & 07777) == 0) && ::fsync(file.fd) == 0;
+    if (why.isEmpty()) code = errno;
     const bool closed = ::close(file.fd) == 0;
     file.fd = -1;
     if (ok && !closed) code = errno;
@@ -135,6 +138,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (ok && closed) code = errno;
     ::unlink(temp.constData());
     return fail(code);
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error, const char* verb) {
+    return ReplaceFile(path, [&](int fd, QString*) { return WriteAll(fd, bytes); }, error, verb);
 }
 
 bool CreateFolder(const QString& path, const QString& what, QString* error) {

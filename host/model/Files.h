@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,14 @@ bool CheckOutputFile(const QString& path, const QStringList& inputs, QString* er
 // a failure leaves any earlier file as it was; an existing path that is not a regular file is
 // refused. On failure `error` says "cannot VERB PATH: why", with the system's reason.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error, const char* verb = "write");
+
+// Writes a file's content to an open descriptor; false on failure, with the reason in `why` when
+// errno does not tell it.
+using FileFiller = std::function<bool(int fd, QString* why)>;
+
+// WriteWholeFile for content written by `fill` to the temporary file, so that nothing of it need
+// be held in memory.
+bool ReplaceFile(const QString& path, const FileFiller& fill, QString* error, const char* verb = "write");
 
 // Creates one folder; false with "cannot create the WHAT PATH: why" (the system's reason).
 bool CreateFolder(const QString& path, const QString& what, QString* error);

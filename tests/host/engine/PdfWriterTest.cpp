@@ -128,41 +128,177 @@ TEST(PdfWriter, FractionalPageSizesKeepExactBoxes) {
     EXPECT_TRUE(Text(out).contains("page1marker"));
 }
 
-TEST(PdfWriter, EachMarkIsDrawnWhereItBelongs) {
+TEST(PdfWriter, EachMarkIsDrawnWhereItBelongsInTheRegistrationColourOrProcessInks) {
     const Document d = Load(Sample("Brochure.lhd"));  // bleed 9, so marks start 9 pt out and the media reaches 27 pt out
-    // Points (top-left, in points of the 666 x 846 page) that only one kind of mark covers.
-    const QPoint crop(27, 9), registration(333, 9), bleedMark(12, 18), blackBar(79, 9);
+    // Points (top-left, in points of the 666 x 846 page) that only one kind of mark covers; the
+    // colour bar starts beside the crop mark's line at 27 pt: cyan first, black fourth.
+    const QPoint crop(27, 9), registration(333, 9), bleedMark(12, 18), cyanBar(33, 9), blackBar(63, 9);
     struct Case {
         const char* what;
         bool PdfExportSettings::*mark;
-        QPoint dark;
+        std::vector<QPoint> dark;
+        const char* content;  // in the page's marks, as qpdf shows them uncompressed
     };
     const Case cases[] = {
-        {"crop marks", &PdfExportSettings::cropMarks, crop},
-        {"registration marks", &PdfExportSettings::registrationMarks, registration},
-        {"bleed marks", &PdfExportSettings::bleedMarks, bleedMark},
-        {"colour bars", &PdfExportSettings::colorBars, blackBar},
+        {"crop marks", &PdfExportSettings::cropMarks, {crop}, "/LhAll CS 1 SCN"},
+        {"registration marks", &PdfExportSettings::registrationMarks, {registration}, "/LhAll CS 1 SCN"},
+        {"bleed marks", &PdfExportSettings::bleedMarks, {bleedMark}, "/LhAll CS 1 SCN"},
+        {"colour bars", &PdfExportSettings::colorBars, {cyanBar, blackBar}, "0 0 0 1 k"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         PdfExportSettings s;
         s.useDocumentBleed = true;
         s.marksWeight = 2;
         s.*c.mark = true;
         const QString out = InFolder("marks.pdf");
         Export({{&d, {0}}}, s, out);
-        Tool("pdftoppm", {"-gray", "-r", "72", "-singlefile", out, InFolder("marks")});
-        const QByteArray pgm = Read(InFolder("marks.pgm"));
-        const QList<QByteArray> header = pgm.left(20).split('\n');
-        ASSERT_GE(header.size(), 3) << c.what;
-        ASSERT_EQ(header[1], "666 846") << c.what;
+        EXPECT_TRUE(Tool("qpdf", {"--check", out}).contains("No syntax or stream encoding errors"));
+        const QString plain = Tool("qpdf", {"--qdf", "--object-streams=disable", out, "-"});
+        EXPECT_TRUE(plain.simplified().contains("/Separation /All /DeviceCMYK") || !QByteArray(c.content).contains("LhAll"));
+        EXPECT_TRUE(plain.contains(c.content));
+        Tool("pdftoppm", {"-r", "72", "-singlefile", out, InFolder("marks")});
+        const QByteArray ppm = Read(InFolder("marks.ppm"));
+        const QList<QByteArray> header = ppm.left(20).split('\n');
+        ASSERT_GE(header.size(), 3);
+        ASSERT_EQ(header[1], "666 846");
         const int offset = header[0].size() + header[1].size() + header[2].size() + 3;
-        const auto gray = [&](QPoint p) { return static_cast<unsigned char>(pgm.at(offset + p.y() * 666 + p.x())); };
-        for (const QPoint& p : {crop, registration, bleedMark, blackBar}) {
-            if (p == c.dark)
-                EXPECT_LT(gray(p), 100) << c.what << " at " << p.x() << "," << p.y();
-            else
-                EXPECT_EQ(gray(p), 255) << c.what << " leaves " << p.x() << "," << p.y() << " blank";
+        const auto rgb = [&](QPoint p, int i) { return static_cast<unsigned char>(ppm.at(offset + (p.y() * 666 + p.x()) * 3 + i)); };
+        for (const QPoint& p : {crop, registration, bleedMark, cyanBar, blackBar}) {
+            const bool dark = std::find(c.dark.begin(), c.dark.end(), p) != c.dark.end();
+            if (p == cyanBar && dark) {
+                EXPECT_LT(rgb(p, 0), 100);
+                EXPECT_GT(rgb(p, 2), 150) << "cyan at " << p.x() << "," << p.y();
+            } else if (dark) {
+                for (int i = 0; i < 3; ++i) EXPECT_LT(rgb(p, i), 100) << "at " << p.x() << "," << p.y();
+            } else {
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(rgb(p, i), 255) << "leaves " << p.x() << "," << p.y() << " blank";
+            }
         }
+    }
+}
+
+TEST(PdfWriter, MarksOnSmallPagesKeepApartAndSayWhatWasShortened) {
+    struct Case {
+        const char* what;
+        QSizeF size;
+        const char* pageInfo;  // what pdftotext finds of it
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"a letter page", QSizeF(612, 792), "Business card Page 1", {}},
+        {"a card", QSizeF(252, 144), "Business card Page 1 20",
+         {"the page information shortened without the time to fit beside the marks"}},
+        {"a narrow card", QSizeF(200, 100), "Business card Page 1 ",
+         {"the page information shortened without the date and time to fit beside the marks"}},
+        {"a 60 pt square", QSizeF(60, 60), "1",
+         {"the colour bar shortened to 2 of its 12 patches on a page 60 pt wide",
+          "the page information shortened to the page number alone to fit beside the marks"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = Document::NewNamed("Business card");
+        d.pageSize = c.size;
+        PdfExportSettings s;
+        s.bleed = host::Edges{9, 9, 9, 9};
+        s.cropMarks = s.bleedMarks = s.registrationMarks = s.colorBars = s.pageInfo = true;
+        const QString out = InFolder("small.pdf");
+        NeedGui();
+        QString error;
+        host::PdfWriteStats stats;
+        ASSERT_TRUE(host::WritePdf({{&d, {0}}}, s, "Small", out, &error, &stats)) << error.toStdString();
+        EXPECT_EQ(stats.notes, c.notes);
+        // Each word of the page information lies below the bleed, right of the crop mark and left
+        // of the registration target in the middle of the band; the trim starts 27 pt in.
+        const QString words = Tool("pdftotext", {"-bbox", out, "-"});
+        QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QString found;
+        for (auto m = word.globalMatch(words); m.hasNext();) {
+            const auto w = m.next();
+            found += w.captured(5) + ' ';
+            EXPECT_GT(w.captured(1).toDouble(), 27) << w.captured(5).toStdString();
+            EXPECT_LT(w.captured(3).toDouble(), 27 + c.size.width() / 2 - 9) << w.captured(5).toStdString();
+            EXPECT_GT(w.captured(2).toDouble(), 27 + c.size.height() + 9) << w.captured(5).toStdString();
+        }
+        EXPECT_TRUE(found.contains(c.pageInfo)) << found.toStdString();
+        EXPECT_TRUE(Tool("qpdf", {"--check", out}).contains("No syntax or stream encoding errors"));
+    }
+}
+
+TEST(PdfWriter, TheSlugShowsWhenIncludedAndNothingOutsideIsWritten) {
+    Document d = Numbered(1);
+    d.facingPages = false;
+    d.pageSize = QSizeF(300, 300);
+    d.slug = host::Edges{36, 36, 36, 36};
+    const auto text = [](const char* what, QRectF frame) {
+        host::Item t;
+        t.fontFamily = "DejaVu Sans";
+        t.fontStyle = "Book";
+        t.fontSize = 10;
+        t.frame = frame;
+        t.text = what;
+        return t;
+    };
+    d.pages[0].items = {text("slugmarker", QRectF(20, -30, 200, 20)), text("farmarker", QRectF(20, -80, 200, 20)),
+                        text("edgemarker", QRectF(290, 100, 200, 20))};
+    const auto rect = [](QRectF frame) {
+        host::Item r;
+        r.kind = host::Item::Kind::Rect;
+        r.frame = frame;
+        r.fill = Qt::black;
+        return r;
+    };
+    d.pages[0].items.push_back(rect(QRectF(100, -20, 40, 10)));  // in the slug
+    d.pages[0].items.push_back(rect(QRectF(-60, 150, 420, 10)));  // crosses the edge of what is shown
+    struct Case {
+        const char* what;
+        bool slug;
+        const char* shown;
+        const char* absent;
+        std::vector<QPoint> dark, blank;  // in points of the rendered page
+    };
+    // The trim starts 36 pt in with the slug, 24 pt (the marks' room) without.
+    const Case cases[] = {
+        {"slug included", true, "slugmarker", "farmarker", {QPoint(150, 20), QPoint(2, 191)}, {QPoint(150, 10)}},
+        {"slug left out", false, "edgem", "slugmarker", {QPoint(30, 179)}, {QPoint(126, 8), QPoint(18, 179)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PdfExportSettings s;
+        s.includeSlug = c.slug;
+        s.cropMarks = true;
+        const QString out = InFolder("slug.pdf");
+        Export({{&d, {0}}}, s, out);
+        const QString all = Text(out);
+        EXPECT_TRUE(all.contains(c.shown)) << all.toStdString();
+        EXPECT_FALSE(all.contains(c.absent)) << all.toStdString();
+        EXPECT_FALSE(all.contains("farmarker")) << all.toStdString();
+        Tool("pdftoppm", {"-gray", "-r", "72", "-singlefile", out, InFolder("slug")});
+        const QByteArray pgm = Read(InFolder("slug.pgm"));
+        const QList<QByteArray> header = pgm.left(20).split('\n');
+        ASSERT_GE(header.size(), 3);
+        const int width = header[1].split(' ')[0].toInt();
+        const int offset = header[0].size() + header[1].size() + header[2].size() + 3;
+        const auto gray = [&](QPoint p) { return static_cast<unsigned char>(pgm.at(offset + p.y() * width + p.x())); };
+        for (const QPoint& p : c.dark) EXPECT_LT(gray(p), 100) << p.x() << "," << p.y();
+        for (const QPoint& p : c.blank) EXPECT_EQ(gray(p), 255) << p.x() << "," << p.y();
+    }
+}
+
+TEST(PdfWriter, TheWriterWorksFileToFileWithObjectStreamsFromPdf15) {
+    const Document d = Numbered(3);
+    for (const char* version : {"1.4", "1.6"}) {
+        SCOPED_TRACE(version);
+        PdfExportSettings s;
+        s.pdfVersion = version;
+        s.cropMarks = true;
+        const QString out = InFolder("streams.pdf");
+        Export({{&d, {0, 1, 2}}}, s, out);
+        EXPECT_TRUE(Tool("qpdf", {"--check", out}).contains("No syntax or stream encoding errors"));
+        EXPECT_EQ(Tool("qpdf", {"--show-xref", out}).contains("compressed; stream"), QByteArray(version) >= "1.5");
+        EXPECT_EQ(Info(out).version, version);
+        // Nothing of the work stays beside the output.
+        EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"streams.pdf"});
     }
 }
 
@@ -189,6 +325,8 @@ TEST(PdfWriter, TextIsEmbeddedInTheOrderGivenWithThePageInfoLine) {
         ASSERT_GE(cells.size(), 6);
         names << cells[0];
         EXPECT_EQ(cells[cells.size() - 5], "yes") << line.toStdString();  // embedded
+        EXPECT_EQ(cells[cells.size() - 4], "yes") << line.toStdString();  // a subset, by its name
+        EXPECT_TRUE(QRegularExpression("^[A-Z]{6}\\+").match(cells[0]).hasMatch()) << line.toStdString();
     }
     EXPECT_EQ(names.filter("DejaVuSans").size(), 1) << names.join(' ').toStdString();
     EXPECT_EQ(names.filter("LiberationSerif").size(), 1) << names.join(' ').toStdString();
