@@ -4,7 +4,8 @@
 #include "foundation/GException.h"
 #include "foundation/GLog.h"
 
-GIPMutexBase::GIPMutexBase(const GBuffer& name) : imp_(platform::CreateIPMutex(name.Bytes())) {}
+GIPMutexBase::GIPMutexBase(const GBuffer& name, platform::ObjectUsers users)
+    : imp_(platform::CreateIPMutex(name.Bytes(), users)) {}
 
 GIPMutexBase::~GIPMutexBase() {
     if (locked_) {

@@ -10,7 +10,7 @@
 class GIPMutexBase {
 public:
     // Opens or creates the mutex of that full name (prefix included).
-    explicit GIPMutexBase(const GBuffer& name);
+    explicit GIPMutexBase(const GBuffer& name, platform::ObjectUsers users = platform::ObjectUsers::kUser);
     GIPMutexBase(const GIPMutexBase&) = delete;
     GIPMutexBase& operator=(const GIPMutexBase&) = delete;
     ~GIPMutexBase();

@@ -7,10 +7,13 @@
 
 #include "foundation/GException.h"
 #include "foundation/GLog.h"
+#include "platform/Wakeup.h"
 
 using namespace GPPIPCFormat;
 
 namespace {
+
+constexpr const char* kWakeupPrefix = "MrvWk";
 
 std::string ReadAll(GSharedMemoryBase& block, std::uint32_t count) {
     std::string data(count, '\0');
@@ -49,7 +52,9 @@ bool Unset(GSharedMemoryBase& block) {
 GPPIPCRegistry::GPPIPCRegistry(const GString& nameSpace, const GShMemID& id, bool create) : nameSpace_(nameSpace) {
     if (create) {
         bool created = false;
-        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id, kRegistryLength, created, InitRegistry);
+        // Registries have machine-wide names: every user's processes meet in them.
+        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id, kRegistryLength, created, InitRegistry,
+                                                     platform::ObjectUsers::kEveryUser);
     } else {
         block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id);
     }
@@ -164,6 +169,16 @@ GShMemID GPPIPCQueue::GetID(std::uint32_t process, std::uint32_t registration) {
 
 void GPPIPCQueue::Remove(const GString& nameSpace, std::uint32_t process, std::uint32_t registration) {
     GSharedMemoryBase::Remove(nameSpace, GetID(process, registration));
+    platform::RemoveWakeup(nameSpace.ToUtf8(), GetWakeupName(process, registration));
+}
+
+std::string GPPIPCQueue::GetWakeupName(std::uint32_t process, std::uint32_t registration) {
+    return std::string(kWakeupPrefix) + GetID(process, registration).Bytes();
+}
+
+std::string GPPIPCQueue::GetTakenWakeupName(std::uint32_t process) {
+    return std::string(kWakeupPrefix) + GShMemID::GetSpecialID(GShMemID::kProcess).Bytes() + std::to_string(process) +
+           "TK";
 }
 
 GPPIPCQueue::GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration, bool create) {

@@ -49,14 +49,19 @@ private:
 // The message queue of one registration.
 class GPPIPCQueue {
 public:
-    // Opens the queue, creating it empty when missing and `create` is set. Throws 40165 when
+    // Opens the queue, creating it empty when missing and `create` is set. Throws 40165 (2450 on Windows) when
     // it is missing otherwise, 40168 when the block there has another size than a queue.
     GPPIPCQueue(const GString& nameSpace, std::uint32_t process, std::uint32_t registration, bool create = true);
 
     // "P" + process + "MQ" + registration.
     static GShMemID GetID(std::uint32_t process, std::uint32_t registration);
-    // Removes the queue's name (where named blocks outlive their users).
+    // Removes the queue's name and its wake-up's (where named objects outlive their users).
     static void Remove(const GString& nameSpace, std::uint32_t process, std::uint32_t registration);
+    // The wake-up beside the queue, set by a sender that wrote to it; an object of its own,
+    // so that peers that know nothing of it see the queue unchanged.
+    static std::string GetWakeupName(std::uint32_t process, std::uint32_t registration);
+    // The wake-up of a sending process, set by whoever took one of its records.
+    static std::string GetTakenWakeupName(std::uint32_t process);
 
     // Where a write put its record: enough for the writer to find exactly that record again.
     struct Placement {

@@ -191,9 +191,9 @@ GPPIPCRegistry& GPPIPCManager::RegistryFor(int session) {
     return *sessionRegistry_;
 }
 
-bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, const GPPIPCQueue::Placement& placed) {
-    // Short looks first: a receiver that ticks often is seen within a few milliseconds,
-    // while a slow one costs a look every few tens of milliseconds.
+bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, const GPPIPCQueue::Placement& placed, platform::PWakeup* taken) {
+    // The taker sets our wake-up; the looks in between catch one that doesn't (an older
+    // peer) and a wake-up that was meant for an earlier record.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(poll_.budgetMs);
     Clock::duration delay = std::chrono::milliseconds(poll_.firstMs);
@@ -201,10 +201,39 @@ bool GPPIPCManager::WaitTaken(GPPIPCQueue& queue, const GPPIPCQueue::Placement& 
     while (queue.Holds(placed)) {
         const Clock::time_point now = Clock::now();
         if (now >= deadline) return false;
-        std::this_thread::sleep_for(std::min(delay, deadline - now));
+        const Clock::duration pause = std::min(delay, deadline - now);
+        if (taken) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(pause).count();
+            platform::WaitForWakeups({taken}, static_cast<int>(ms));
+        } else {
+            std::this_thread::sleep_for(pause);
+        }
         delay = std::min(delay * 2, cap);
     }
     return true;
+}
+
+void GPPIPCManager::TellSenders(const GString& nameSpace, const std::vector<GPPIPCFormat::Message>& messages) noexcept {
+    std::vector<std::uint32_t> told;
+    for (const GPPIPCFormat::Message& m : messages) {
+        if (m.sender == self_ || std::find(told.begin(), told.end(), m.sender) != told.end()) continue;
+        told.push_back(m.sender);
+        try {
+            if (auto wakeup = platform::OpenWakeup(nameSpace.ToUtf8(), GPPIPCQueue::GetTakenWakeupName(m.sender))) {
+                wakeup->Signal();
+            }
+        } catch (const GException& e) {
+            // The sender still sees it taken at its next look.
+            GLog(GLogLevel::kDebug, "GPPIPCManager::TellSenders", "process " + std::to_string(m.sender) + ": " + GDescribe(e));
+        }
+    }
+}
+
+void GPPIPCManager::WaitForMessages(int timeoutMs) {
+    std::vector<platform::PWakeup*> wakeups;
+    if (sessionRegistration_ != 0 && sessionWakeup_) wakeups.push_back(sessionWakeup_.get());
+    if (globalRegistration_ != 0 && globalWakeup_) wakeups.push_back(globalWakeup_.get());
+    platform::WaitForWakeups(wakeups, timeoutMs);
 }
 
 void GPPIPCManager::DropIfOrphan(GPPIPCRegistry& registry, std::uint32_t process, std::uint32_t registration) noexcept {
@@ -225,7 +254,9 @@ GPPIPCManager::PostResult GPPIPCManager::Deliver(const Post& m) {
         const Post& m;
         ~OrphanCheck() { manager.DropIfOrphan(registry, m.process, m.registration); }
     } orphanCheck{*this, registry, m};
-    GPPIPCQueue queue(registry.GetNamespace(), m.process, m.registration);
+    // Only the owner makes its queue (before its entry): a missing one is not ours to make,
+    // and one we made would be closed to its owner when another user runs it.
+    GPPIPCQueue queue(registry.GetNamespace(), m.process, m.registration, m.process == self_);
     BusyGuard busy(registry, m.process, m.registration);
     GPPIPCQueue::Placement placed;
     // Always a record of our own: only that one can be watched and taken back. None of ours
@@ -237,9 +268,27 @@ GPPIPCManager::PostResult GPPIPCManager::Deliver(const Post& m) {
     }
     // Our own queue is drained only on our next tick: waiting here would only stall.
     if (m.process == self_) return PostResult::kNotTaken;
+    const std::string nameSpace = registry.GetNamespace().ToUtf8();
+    const std::string takenName = GPPIPCQueue::GetTakenWakeupName(self_);
+    std::unique_ptr<platform::PWakeup> takenWakeup;
+    struct TakenWakeupRemover {
+        const std::string& nameSpace;
+        const std::string& name;
+        ~TakenWakeupRemover() { platform::RemoveWakeup(nameSpace, name); }
+    } takenRemover{nameSpace, takenName};
+    try {
+        takenWakeup = platform::CreateWakeup(nameSpace, takenName);
+        // A receiver that waits on no wake-up has none, and is reached by its tick as before.
+        if (auto wakeup = platform::OpenWakeup(nameSpace, GPPIPCQueue::GetWakeupName(m.process, m.registration))) {
+            wakeup->Signal();
+        }
+    } catch (const GException& e) {
+        GLog(GLogLevel::kWarning, "GPPIPCManager::Send",
+             "no wake-up for " + Where(m.process, m.registration) + ", polling: " + GDescribe(e));
+    }
     bool taken = false;
     try {
-        taken = WaitTaken(queue, placed);
+        taken = WaitTaken(queue, placed, takenWakeup.get());
     } catch (const GException& e) {
         GLog(GLogLevel::kWarning, "GPPIPCManager::Send",
              "lost sight of the message to " + Where(m.process, m.registration) + ": " + GDescribe(e));
@@ -347,7 +396,8 @@ void GPPIPCManager::UnSubscribe(std::uint32_t message, GPPIPCReceiver* receiver)
     if (subscriptions_.empty()) Unregister(false);
 }
 
-void GPPIPCManager::Join(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own) {
+void GPPIPCManager::Join(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own,
+                         std::unique_ptr<platform::PWakeup>& wakeup) {
     const GString& nameSpace = registry.GetNamespace();
     for (int attempt = 1;; ++attempt) {
         std::vector<Entry> removed;
@@ -358,6 +408,7 @@ void GPPIPCManager::Join(GPPIPCRegistry& registry, std::uint32_t& registration, 
                 self_, [this](std::uint32_t p) { return IsDead(p); }, removed, [&](std::uint32_t chosen) {
                     id = chosen;
                     own = std::make_unique<GPPIPCQueue>(nameSpace, self_, chosen);
+                    wakeup = platform::CreateWakeup(nameSpace.ToUtf8(), GPPIPCQueue::GetWakeupName(self_, chosen));
                 });
         } catch (const GException& e) {
             RemoveQueues(nameSpace, removed);
@@ -374,15 +425,16 @@ void GPPIPCManager::Join(GPPIPCRegistry& registry, std::uint32_t& registration, 
 }
 
 void GPPIPCManager::Register() {
-    if (globalRegistry_) Join(*globalRegistry_, globalRegistration_, globalQueue_);
-    Join(*sessionRegistry_, sessionRegistration_, sessionQueue_);
+    if (globalRegistry_) Join(*globalRegistry_, globalRegistration_, globalQueue_, globalWakeup_);
+    Join(*sessionRegistry_, sessionRegistration_, sessionQueue_, sessionWakeup_);
     GReceiver::Subscribe(kIdleTickMessage);
 }
 
 std::vector<GPPIPCFormat::Message> GPPIPCManager::Unregister(bool drain) {
     std::vector<GPPIPCFormat::Message> left;
     // Entries first, so that no sender picks the queues again once they are read or gone.
-    auto leave = [&](GPPIPCRegistry* registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own) {
+    auto leave = [&](GPPIPCRegistry* registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own,
+                     std::unique_ptr<platform::PWakeup>& wakeup) {
         if (!registry || registration == 0) return;
         try {
             registry->Remove(self_, registration);
@@ -391,7 +443,9 @@ std::vector<GPPIPCFormat::Message> GPPIPCManager::Unregister(bool drain) {
         }
         if (drain && own) {
             try {
-                for (GPPIPCFormat::Message& m : own->Drain()) left.push_back(std::move(m));
+                std::vector<GPPIPCFormat::Message> drained = own->Drain();
+                TellSenders(registry->GetNamespace(), drained);
+                for (GPPIPCFormat::Message& m : drained) left.push_back(std::move(m));
             } catch (const GException& e) {
                 GLog(GLogLevel::kError, "GPPIPCManager::Leave", "the messages still queued are lost: " + GDescribe(e));
             }
@@ -403,9 +457,10 @@ std::vector<GPPIPCFormat::Message> GPPIPCManager::Unregister(bool drain) {
         }
         registration = 0;
         own.reset();
+        wakeup.reset();
     };
-    leave(globalRegistry_.get(), globalRegistration_, globalQueue_);
-    leave(sessionRegistry_.get(), sessionRegistration_, sessionQueue_);
+    leave(globalRegistry_.get(), globalRegistration_, globalQueue_, globalWakeup_);
+    leave(sessionRegistry_.get(), sessionRegistration_, sessionQueue_, sessionWakeup_);
     GReceiver::UnSubscribe(kIdleTickMessage);
     return left;
 }
@@ -416,6 +471,8 @@ void GPPIPCManager::RemoveQueues(const GString& nameSpace, const std::vector<Ent
     for (const Entry& e : entries) {
         try {
             GPPIPCQueue::Remove(nameSpace, e.process, e.registration);
+            // An ended sender's wake-up too, should it have died while waiting.
+            platform::RemoveWakeup(nameSpace.ToUtf8(), GPPIPCQueue::GetTakenWakeupName(e.process));
         } catch (const GException& error) {
             GLog(GLogLevel::kWarning, "GPPIPCManager::RemoveQueues",
                  "queue of " + Where(e.process, e.registration) + " left behind: " + GDescribe(error));
@@ -452,7 +509,7 @@ void GPPIPCManager::Receive(GMessageID message) {
 }
 
 void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registration,
-                                std::unique_ptr<GPPIPCQueue>& own) {
+                                std::unique_ptr<GPPIPCQueue>& own, std::unique_ptr<platform::PWakeup>& wakeup) {
     if (registration == 0 || !registry.HasEntry(self_, registration)) return;
     std::vector<GPPIPCFormat::Message> messages;
     try {
@@ -470,8 +527,9 @@ void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registr
         } catch (const GException& error) {
             GLog(GLogLevel::kError, "GPPIPCManager::Tick", "what the old queue held is lost: " + GDescribe(error));
         }
-        Join(registry, registration, own);
+        Join(registry, registration, own, wakeup);
     }
+    TellSenders(registry.GetNamespace(), messages);
     Dispatch(messages);
 }
 
@@ -500,18 +558,18 @@ void GPPIPCManager::Dispatch(const std::vector<GPPIPCFormat::Message>& messages)
 }
 
 void GPPIPCManager::Tick() {
-    ReceiveFrom(*sessionRegistry_, sessionRegistration_, sessionQueue_);
+    ReceiveFrom(*sessionRegistry_, sessionRegistration_, sessionQueue_, sessionWakeup_);
     if (wantsGlobal_ && !globalRegistry_ && sessionRegistration_ != 0) {
         try {
             globalRegistry_ = std::make_unique<GPPIPCRegistry>(GSessionInfo::GetInstance().GetNamespace(-1),
                                                                registryID_, true);
-            Join(*globalRegistry_, globalRegistration_, globalQueue_);
+            Join(*globalRegistry_, globalRegistration_, globalQueue_, globalWakeup_);
         } catch (const GException& e) {
             GLog(GLogLevel::kWarning, "GPPIPCManager::Tick", "no global registry for now: " + GDescribe(e));
             globalRegistry_.reset();
         }
     }
-    if (globalRegistry_) ReceiveFrom(*globalRegistry_, globalRegistration_, globalQueue_);
+    if (globalRegistry_) ReceiveFrom(*globalRegistry_, globalRegistration_, globalQueue_, globalWakeup_);
 }
 
 std::vector<Entry> GPPIPCManager::GetRegistryEntries() { return sessionRegistry_->GetEntries(); }

@@ -29,10 +29,11 @@ GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& i
 }
 
 GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& id, std::uint32_t length,
-                                     bool& created, const std::function<void(GSharedMemoryBase&)>& onCreated)
-    : mutex_(MutexName(id)) {
+                                     bool& created, const std::function<void(GSharedMemoryBase&)>& onCreated,
+                                     platform::ObjectUsers users)
+    : mutex_(MutexName(id), users) {
     GSharedMemoryLocker locker(*this);
-    memory_ = platform::OpenOrCreateSharedMemory(nameSpace.ToUtf8(), DataName(id), length, created);
+    memory_ = platform::OpenOrCreateSharedMemory(nameSpace.ToUtf8(), DataName(id), length, created, users);
     mutex_.Bind();
     if (created && onCreated) onCreated(*this);
 }

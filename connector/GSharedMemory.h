@@ -14,14 +14,16 @@
 // a GSharedMemoryLocker makes a sequence of operations atomic. One thread per object.
 class GSharedMemoryBase {
 public:
-    // Opens the existing block "MrvShD" + id in the namespace; throws 40165, leaving no
+    // Opens the existing block "MrvShD" + id in the namespace; throws 40165 (2450 on Windows), leaving no
     // object behind, when there is none.
     GSharedMemoryBase(const GString& nameSpace, const GShMemID& id);
     // Opens the block or creates it with `length` bytes of zeroes; throws 40168 when it
     // exists with another length. `onCreated` runs under the block's mutex right after a
-    // creation, so no other process sees the block before it is set up.
+    // creation, so no other process sees the block before it is set up. `users` says who
+    // may use the block and its mutex when this call creates them.
     GSharedMemoryBase(const GString& nameSpace, const GShMemID& id, std::uint32_t length, bool& created,
-                      const std::function<void(GSharedMemoryBase&)>& onCreated = {});
+                      const std::function<void(GSharedMemoryBase&)>& onCreated = {},
+                      platform::ObjectUsers users = platform::ObjectUsers::kUser);
     GSharedMemoryBase(const GSharedMemoryBase&) = delete;
     GSharedMemoryBase& operator=(const GSharedMemoryBase&) = delete;
     ~GSharedMemoryBase();

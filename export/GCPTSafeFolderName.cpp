@@ -45,6 +45,22 @@ std::u16string Suffix(const std::u16string& name) {
     return out;
 }
 
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+// Whether Windows takes the name for a device: CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9, in
+// any case, alone or before a dot ("PRN.pdf") and trailing blanks. Checked everywhere: a
+// folder made here may be copied there.
+bool IsDeviceName(const std::u16string& name) {
+    std::size_t end = name.find(u'.');
+    if (end == std::u16string::npos) end = name.size();
+    while (end > 0 && name[end - 1] == u' ') --end;
+    std::u16string base;
+    for (std::size_t i = 0; i < end; ++i) base += Upper(name[i]);
+    if (base == u"CON" || base == u"PRN" || base == u"AUX" || base == u"NUL") return true;
+    return base.size() == 4 && (base.compare(0, 3, u"COM") == 0 || base.compare(0, 3, u"LPT") == 0) && base[3] >= u'1' &&
+           base[3] <= u'9';
+}
+
 // Whether the unit at `i` is the second half of a pair, which a cut must not part from the first.
 bool IsPairSecond(const std::u16string& text, std::size_t i) {
     return i > 0 && text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
@@ -80,6 +96,12 @@ GString SafeFolderName(const GString& name) {
     }
     if (out.find_first_not_of(u'.') == std::u16string::npos) {
         out.assign(out.empty() ? 1 : out.size(), u'_');
+        changed = true;
+    }
+    // Windows drops a last blank or dot from a name; the suffix makes another end.
+    changed |= out.back() == u' ' || out.back() == u'.';
+    if (IsDeviceName(out)) {
+        out.insert(out.begin(), u'_');
         changed = true;
     }
     changed |= EndsLikeSuffix(out) || platform::NameLength(GString(out)) > platform::kMaxNameLength;

@@ -1,7 +1,7 @@
 // Names that other programs write (a Connector's name from the registry) made into one folder
 // name, and message texts with parameters (texts come from string files): neither may ever
-// give a path separator, ".", "..", a control character or a name longer than the file
-// system takes, nor two names the same folder, or crash.
+// give a path separator, ".", "..", a control character, a name longer than the file
+// system takes, a last blank or dot, or a name Windows keeps for a device, nor two names the same folder, or crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +25,14 @@ std::u16string CheckedFolderName(const GString& name) {
     if (units.empty() || units == u"." || units == u".." || platform::NameLength(safe) > platform::kMaxNameLength) std::abort();
     for (char16_t c : units) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == u'/' || c == u'\\') std::abort();
+    }
+    if (units.back() == u' ' || units.back() == u'.') std::abort();
+    std::u16string base = units.substr(0, units.find(u'.'));
+    while (!base.empty() && base.back() == u' ') base.pop_back();
+    for (char16_t& c : base) c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    if (base == u"CON" || base == u"PRN" || base == u"AUX" || base == u"NUL" ||
+        (base.size() == 4 && (base.rfind(u"COM", 0) == 0 || base.rfind(u"LPT", 0) == 0) && base[3] >= u'1' && base[3] <= u'9')) {
+        std::abort();
     }
     return units;
 }

@@ -24,9 +24,14 @@ public:
     virtual void Bind() noexcept = 0;
 };
 
+// Who may use a named object that this process creates: the user alone (the default), or
+// every user of the machine, for objects under a machine-wide name (the bus's registries).
+// On Windows the creator alone gets full control of those; others get what the bus needs.
+enum class ObjectUsers { kUser, kEveryUser };
+
 // Opens the mutex of that name, creating it unlocked when missing. Throws 40201 for a name
 // the system can't take.
-std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name);
+std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name, ObjectUsers users = ObjectUsers::kUser);
 std::size_t IPMutexMaxIDSize();
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/IPMutex.h"
+
 namespace platform {
 
 // A named block of memory that every process of the user can open by name, mapped whole.
@@ -29,7 +31,8 @@ std::unique_ptr<PSharedMemory> OpenSharedMemory(const std::string& nameSpace, co
 // Opens the block or creates it with `length` bytes of zeroed data. Throws 40168 when it
 // exists with another length.
 std::unique_ptr<PSharedMemory> OpenOrCreateSharedMemory(const std::string& nameSpace, const std::string& name,
-                                                        std::uint32_t length, bool& created);
+                                                        std::uint32_t length, bool& created,
+                                                        ObjectUsers users = ObjectUsers::kUser);
 bool SharedMemoryExists(const std::string& nameSpace, const std::string& name);
 // Takes the name away so that the next opener makes a new block; openers that have it
 // keep theirs. Does nothing where blocks end with their last handle.

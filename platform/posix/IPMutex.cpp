@@ -80,7 +80,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name) {
+std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name, ObjectUsers) {
     if (name.empty() || name.size() > IPMutexMaxIDSize() || name.find('/') != std::string::npos ||
         name.find('\0') != std::string::npos) {
         throw GSimpleException(kErrMutexBadID);

@@ -153,8 +153,9 @@ std::unique_ptr<PSharedMemory> OpenSharedMemory(const std::string& nameSpace, co
     return Open(nameSpace, name, false, 0, created);
 }
 
+// The objects live in the user's own folder: there is no machine-wide name to share.
 std::unique_ptr<PSharedMemory> OpenOrCreateSharedMemory(const std::string& nameSpace, const std::string& name,
-                                                        std::uint32_t length, bool& created) {
+                                                        std::uint32_t length, bool& created, ObjectUsers) {
     return Open(nameSpace, name, true, length, created);
 }
 

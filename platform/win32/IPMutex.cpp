@@ -8,6 +8,8 @@ namespace {
 
 constexpr wchar_t kGlobal[] = L"Global\\";
 constexpr std::size_t kMaxName = 260;
+// What a user of the mutex needs, asked for alone: another user's mutex grants no more.
+constexpr DWORD kUseRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 
 // A named Win32 mutex in the global namespace, so that processes of every session meet.
 // The system releases a mutex whose holder dies and hands it to the next waiter as
@@ -15,10 +17,13 @@ constexpr std::size_t kMaxName = 260;
 // is no name to take away.
 class PWin32IPMutexImp : public PIPMutex {
 public:
-    explicit PWin32IPMutexImp(const std::wstring& name) {
+    PWin32IPMutexImp(const std::wstring& name, ObjectUsers users) {
         const std::wstring full = kGlobal + name;
-        handle_.Reset(::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, full.c_str()));
-        if (!handle_.Valid()) handle_.Reset(::CreateMutexW(win32::UserOnlySecurity(), FALSE, full.c_str()));
+        SECURITY_ATTRIBUTES* security =
+            users == ObjectUsers::kEveryUser ? win32::EveryUserSecurity(kUseRights) : win32::UserOnlySecurity();
+        handle_.Reset(::OpenMutexW(kUseRights, FALSE, full.c_str()));
+        // Opens one made meanwhile, asking for the same rights.
+        if (!handle_.Valid()) handle_.Reset(::CreateMutexExW(security, full.c_str(), 0, kUseRights));
         if (!handle_.Valid()) ThrowPlatformError(static_cast<int>(::GetLastError()));
     }
 
@@ -48,13 +53,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name) {
+std::unique_ptr<PIPMutex> CreateIPMutex(const std::string& name, ObjectUsers users) {
     // A backslash would reach into another namespace; names are identifiers, slashes too are refused.
     if (name.empty() || name.size() > IPMutexMaxIDSize() || name.find_first_of("/\\") != std::string::npos ||
         name.find('\0') != std::string::npos) {
         throw GSimpleException(kErrMutexBadID);
     }
-    return std::make_unique<PWin32IPMutexImp>(win32::IPCObjectPrefix() + win32::WideFromUtf8(name));
+    return std::make_unique<PWin32IPMutexImp>(win32::IPCObjectPrefix() + win32::WideFromUtf8(name), users);
 }
 
 std::size_t IPMutexMaxIDSize() { return kMaxName - (sizeof kGlobal / sizeof kGlobal[0] - 1) - win32::IPCObjectPrefix().size(); }

@@ -7,9 +7,44 @@
 #include "platform/win32/Win32Support.h"
 
 namespace platform {
+namespace {
+
+[[noreturn]] void Raise(const GPathName& lockFile, DWORD error) {
+    if (error == ERROR_PATH_NOT_FOUND || error == ERROR_BAD_NETPATH || error == ERROR_BAD_PATHNAME) {
+        throw GSimpleException(kErrLockFile);
+    }
+    throw GSimpleException(kErrLockFile, lockFile.ToUtf8());
+}
+
+// The lock file is made first, so that a failure to make it is an error at once: opening
+// alone answers "access denied" for it too, which would read as "not now" and wait for ever.
+void MakeLockFile(const GPathName& lockFile, bool exclusive) {
+    const GString native = lockFile.GetNativeString();
+    const wchar_t* path = win32::W(native);
+    const DWORD attributes = ::GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // A read-only lock file never lets a writer in; readers only read it.
+        if (exclusive && (attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            throw GSimpleException(kErrLockFile, lockFile.ToUtf8());
+        }
+        return;
+    }
+    // Access denied here is a lock file being deleted: the opening decides.
+    if (::GetLastError() != ERROR_FILE_NOT_FOUND) return;
+    win32::Handle file(::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Valid()) return;
+    const DWORD error = ::GetLastError();
+    // Made or held by another process meanwhile.
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_SHARING_VIOLATION) return;
+    Raise(lockFile, error);
+}
+
+}  // namespace
 
 LockHandle TryLockFile(const GPathName& lockFile, LockMode mode) {
     const bool exclusive = mode == LockMode::kExclusive;
+    MakeLockFile(lockFile, exclusive);
     HANDLE file = ::CreateFileW(win32::W(lockFile.GetNativeString()), exclusive ? GENERIC_WRITE : GENERIC_READ,
                                 exclusive ? 0 : FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<LockHandle>(file);
@@ -24,12 +59,8 @@ LockHandle TryLockFile(const GPathName& lockFile, LockMode mode) {
     case ERROR_BAD_UNIT:
     case ERROR_SHARING_VIOLATION:
         return kNoLockHandle;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-        throw GSimpleException(kErrLockFile);
     default:
-        throw GSimpleException(kErrLockFile, lockFile.ToUtf8());
+        Raise(lockFile, error);
     }
 }
 

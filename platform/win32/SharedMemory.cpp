@@ -9,6 +9,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxName = 260;
+// What a user of a block needs, asked for alone: another user's block grants no more.
+constexpr DWORD kUseRights = FILE_MAP_READ | FILE_MAP_WRITE;
 
 std::uint32_t LoadLE32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -57,20 +59,27 @@ std::wstring ObjectName(const std::string& nameSpace, const std::string& name) {
 }
 
 std::unique_ptr<PSharedMemory> Open(const std::string& nameSpace, const std::string& name, bool create,
-                                    std::uint32_t length, bool& created) {
+                                    std::uint32_t length, bool& created, ObjectUsers users) {
     created = false;
     const std::wstring object = ObjectName(nameSpace, name);
-    win32::Handle mapping(::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, object.c_str()));
+    win32::Handle mapping(::OpenFileMappingW(kUseRights, FALSE, object.c_str()));
     if (!mapping.Valid()) {
-        if (!create) throw GSimpleException(kErrShMemOpen, win32::Utf8FromWide(object));
+        if (!create) ThrowPlatformError(static_cast<int>(::GetLastError()));
         if (std::uint64_t(length) + 4 > 0xFFFFFFFFu) throw GSimpleException(kErrShMemCreate);
-        mapping.Reset(::CreateFileMappingW(INVALID_HANDLE_VALUE, win32::UserOnlySecurity(), PAGE_READWRITE, 0,
-                                           length + 4, object.c_str()));
-        if (!mapping.Valid()) ThrowPlatformError(static_cast<int>(::GetLastError()));
+        SECURITY_ATTRIBUTES* security =
+            users == ObjectUsers::kEveryUser ? win32::EveryUserSecurity(kUseRights) : win32::UserOnlySecurity();
+        mapping.Reset(::CreateFileMappingW(INVALID_HANDLE_VALUE, security, PAGE_READWRITE, 0, length + 4, object.c_str()));
+        DWORD error = ::GetLastError();
+        // Made meanwhile by another user: creating asks for full access, which is not ours.
+        if (!mapping.Valid() && error == ERROR_ACCESS_DENIED) {
+            mapping.Reset(::OpenFileMappingW(kUseRights, FALSE, object.c_str()));
+            error = mapping.Valid() ? ERROR_ALREADY_EXISTS : ::GetLastError();
+        }
+        if (!mapping.Valid()) ThrowPlatformError(static_cast<int>(error));
         // Another process may have made it between the two calls: then it is an opening.
-        created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+        created = error != ERROR_ALREADY_EXISTS;
     }
-    auto* view = static_cast<unsigned char*>(::MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    auto* view = static_cast<unsigned char*>(::MapViewOfFile(mapping.Get(), kUseRights, 0, 0, 0));
     if (!view) ThrowPlatformError(static_cast<int>(::GetLastError()));
     MEMORY_BASIC_INFORMATION region{};
     const std::size_t mapped = ::VirtualQuery(view, &region, sizeof region) ? region.RegionSize : 0;
@@ -92,12 +101,12 @@ std::unique_ptr<PSharedMemory> Open(const std::string& nameSpace, const std::str
 
 std::unique_ptr<PSharedMemory> OpenSharedMemory(const std::string& nameSpace, const std::string& name) {
     bool created = false;
-    return Open(nameSpace, name, false, 0, created);
+    return Open(nameSpace, name, false, 0, created, ObjectUsers::kUser);
 }
 
 std::unique_ptr<PSharedMemory> OpenOrCreateSharedMemory(const std::string& nameSpace, const std::string& name,
-                                                        std::uint32_t length, bool& created) {
-    return Open(nameSpace, name, true, length, created);
+                                                        std::uint32_t length, bool& created, ObjectUsers users) {
+    return Open(nameSpace, name, true, length, created, users);
 }
 
 bool SharedMemoryExists(const std::string& nameSpace, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Support.h"
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/GException.h"
@@ -39,9 +41,11 @@ struct UserSecurity {
     SECURITY_DESCRIPTOR descriptor{};
     SECURITY_ATTRIBUTES attributes{};
     PSID sid = nullptr;
+    DWORD others = 0;
     bool ok = false;
 
-    UserSecurity() {
+    // Without `othersRights`, the user alone; with them, authenticated users get those too.
+    explicit UserSecurity(DWORD othersRights = 0) : others(othersRights) {
         HANDLE token = nullptr;
         if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return;
         Handle closer(token);
@@ -55,10 +59,15 @@ struct UserSecurity {
             sid = nullptr;
             return;
         }
-        acl.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + ::GetLengthSid(sid));
+        unsigned char others[SECURITY_MAX_SID_SIZE] = {};
+        DWORD othersSize = sizeof others;
+        if (othersRights != 0 && !::CreateWellKnownSid(WinAuthenticatedUserSid, nullptr, others, &othersSize)) return;
+        acl.resize(sizeof(ACL) + 2 * (sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD)) + ::GetLengthSid(sid) +
+                   (othersRights != 0 ? ::GetLengthSid(others) : 0));
         ACL* list = reinterpret_cast<ACL*>(acl.data());
         ok = ::InitializeAcl(list, static_cast<DWORD>(acl.size()), ACL_REVISION) &&
              ::AddAccessAllowedAce(list, ACL_REVISION, GENERIC_ALL, sid) &&
+             (othersRights == 0 || ::AddAccessAllowedAce(list, ACL_REVISION, othersRights, others)) &&
              ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
              ::SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE);
         attributes.nLength = sizeof attributes;
@@ -75,6 +84,18 @@ UserSecurity& Security() {
 }  // namespace
 
 SECURITY_ATTRIBUTES* UserOnlySecurity() { return Security().ok ? &Security().attributes : nullptr; }
+
+SECURITY_ATTRIBUTES* EveryUserSecurity(DWORD othersRights) {
+    // Two kinds of object (mutexes and mappings), each with its own rights: a short list.
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<UserSecurity>> made;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& s : made) {
+        if (s->others == othersRights) return s->ok ? &s->attributes : nullptr;
+    }
+    made.push_back(std::make_unique<UserSecurity>(othersRights));
+    return made.back()->ok ? &made.back()->attributes : nullptr;
+}
 
 PSID CurrentUserSid() { return Security().sid; }
 

@@ -46,6 +46,10 @@ std::wstring IPCObjectPrefix();
 // else. Null, and so the default security, when the process token can't be read.
 SECURITY_ATTRIBUTES* UserOnlySecurity();
 
+// Security attributes for objects under machine-wide names: full control for the current
+// user, `othersRights` for every authenticated user. Null when the process token can't be read.
+SECURITY_ATTRIBUTES* EveryUserSecurity(DWORD othersRights);
+
 // The current user's SID (points into a process-wide buffer), or null.
 PSID CurrentUserSid();
 

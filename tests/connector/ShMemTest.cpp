@@ -78,7 +78,12 @@ TEST_F(SharedMemory, OpeningFailsForAnotherLengthOrAMissingBlock) {
     bool created = false;
     GSharedMemoryBase block(GString(), "Blk2", 64, created);
     EXPECT_EQ(CodeOf([&] { GSharedMemoryBase other(GString(), "Blk2", 65, created); }), kErrShMemSize);
+#ifdef _WIN32
+    // Windows reports the system's failure to open the mapping.
+    EXPECT_EQ(CodeOf([&] { GSharedMemoryBase none(GString(), "Nothing"); }), kErrPlatform);
+#else
     EXPECT_EQ(CodeOf([&] { GSharedMemoryBase none(GString(), "Nothing"); }), kErrShMemOpen);
+#endif
     EXPECT_FALSE(GSharedMemoryBase::Exists(GString(), "Nothing"));
     EXPECT_TRUE(GSharedMemoryBase::Exists(GString(), "Blk2"));
 }

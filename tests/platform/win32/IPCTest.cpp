@@ -2,6 +2,8 @@
 // mutexes and the page-file mapping with its size header.
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "BusTestSupport.h"
 #include "TestSupport.h"
 #include "connector/GIPMutex.h"
+#include "connector/GPPIPCBlocks.h"
 #include "connector/GSharedMemory.h"
 #include "foundation/GException.h"
 #include "platform/File.h"
@@ -52,6 +55,52 @@ void ExpectOnlyTheUser(HANDLE object) {
     ::CloseHandle(token);
     EXPECT_TRUE(::EqualSid(&allowed->SidStart, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid));
 }
+
+// The access list of a named object, as its entries' SIDs (as text) and rights.
+std::vector<std::pair<std::string, DWORD>> AccessList(HANDLE object) {
+    std::vector<std::pair<std::string, DWORD>> entries;
+    DWORD size = 0;
+    ::GetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    std::vector<unsigned char> descriptor(size ? size : 1);
+    if (!::GetKernelObjectSecurity(object, DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)) return entries;
+    BOOL present = FALSE, defaulted = FALSE;
+    ACL* acl = nullptr;
+    if (!::GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted) || !present || !acl) return entries;
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(acl, i, &ace)) break;
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        wchar_t* text = nullptr;
+        std::string sid = "?";
+        if (::ConvertSidToStringSidW(&allowed->SidStart, &text)) {
+            sid = GString(std::u16string(reinterpret_cast<const char16_t*>(text))).ToUtf8();
+            ::LocalFree(text);
+        }
+        entries.emplace_back(allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE ? sid : "denied " + sid, allowed->Mask);
+    }
+    return entries;
+}
+
+struct ScopedHandle {
+    explicit ScopedHandle(HANDLE handle) : h(handle) {}
+    ~ScopedHandle() {
+        if (h) ::CloseHandle(h);
+    }
+    HANDLE h;
+};
+
+// Security attributes as another user's build makes them for the bus's shared objects.
+struct ForeignSecurity {
+    explicit ForeignSecurity(const wchar_t* sddl) {
+        ok = ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr);
+        attributes.nLength = sizeof attributes;
+        attributes.lpSecurityDescriptor = descriptor;
+    }
+    ~ForeignSecurity() { ::LocalFree(descriptor); }
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    SECURITY_ATTRIBUTES attributes{};
+    bool ok = false;
+};
 
 MRV_TEST_CHILD(HoldRawMutex) {
     GIPMutexBase mutex(GBuffer(args.at(0)));
@@ -176,4 +225,110 @@ TEST(WindowsLockFile, MissingFoldersRaise40092WithoutPathOtherErrorsWithIt) {
         EXPECT_EQ(e.GetCode(), 40092);
         EXPECT_EQ(e.GetText().ToUtf8(), bad.ToUtf8());
     }
+}
+
+TEST(WindowsIPC, AnotherUsersRegistryOpensAndOursLetsEveryUserUseIt) {
+    StartSharedMemoryLayer();
+    {
+        // Another user's process made the global registry: full control for that user, the
+        // bus's rights for authenticated users (AU).
+        ForeignSecurity mutexSecurity(L"O:S-1-5-21-1-2-3-1001D:(A;;GA;;;S-1-5-21-1-2-3-1001)(A;;0x00100001;;;AU)");
+        ForeignSecurity mappingSecurity(L"O:S-1-5-21-1-2-3-1001D:(A;;GA;;;S-1-5-21-1-2-3-1001)(A;;0x00000006;;;AU)");
+        ASSERT_TRUE(mutexSecurity.ok && mappingSecurity.ok);
+        ScopedHandle mutex(::CreateMutexW(&mutexSecurity.attributes, FALSE,
+                                         (L"Global\\" + TestObject("MrvShLGIPC_PP")).c_str()));
+        ASSERT_TRUE(mutex.h) << ::GetLastError();
+        ScopedHandle mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, &mappingSecurity.attributes, PAGE_READWRITE, 0,
+                                                 3084 + 4, (L"Global\\" + TestObject("MrvShDGIPC_PP")).c_str()));
+        ASSERT_TRUE(mapping.h) << ::GetLastError();
+        // Ours cannot change its access list, but it can take part.
+        ASSERT_EQ(::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, (L"Global\\" + TestObject("MrvShLGIPC_PP")).c_str()), nullptr)
+            << "the test needs a system that enforces access lists";
+        try {
+            GPPIPCRegistry registry(GString(u"Global\\"), "GIPC_PP", true);
+            std::vector<GPPIPCFormat::Entry> removed;
+            const std::uint32_t id = registry.Register(4242, [](std::uint32_t) { return false; }, removed);
+            EXPECT_TRUE(registry.HasEntry(4242, id));
+            EXPECT_EQ(registry.GetRegistrations(4242), std::vector<std::uint32_t>{id});
+        } catch (const GException& e) {
+            ADD_FAILURE() << "another user's registry refused us: " << e.GetText().ToUtf8();
+        }
+
+        // Ours, made first: full control for us, the bus's rights for every authenticated user.
+        GPPIPCRegistry ours(GString(u"Global\\"), "GIPCTest_PP", true);
+        HANDLE token = nullptr;
+        ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> user(size);
+        ASSERT_TRUE(::GetTokenInformation(token, TokenUser, user.data(), size, &size));
+        ::CloseHandle(token);
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text));
+        const std::string me = GString(std::u16string(reinterpret_cast<const char16_t*>(text))).ToUtf8();
+        ::LocalFree(text);
+        struct {
+            const char* what;
+            HANDLE object;
+            DWORD all;
+            DWORD others;
+        } const rows[] = {
+            {"mutex", ::OpenMutexW(READ_CONTROL, FALSE, (L"Global\\" + TestObject("MrvShLGIPCTest_PP")).c_str()),
+             MUTEX_ALL_ACCESS, SYNCHRONIZE | MUTEX_MODIFY_STATE},
+            {"mapping", ::OpenFileMappingW(READ_CONTROL, FALSE, (L"Global\\" + TestObject("MrvShDGIPCTest_PP")).c_str()),
+             FILE_MAP_ALL_ACCESS, FILE_MAP_READ | FILE_MAP_WRITE},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            ASSERT_NE(row.object, nullptr);
+            const auto entries = AccessList(row.object);
+            ::CloseHandle(row.object);
+            ASSERT_EQ(entries.size(), 2u) << "a null or empty access list, or more than the creator and others";
+            EXPECT_EQ(entries[0].first, me);
+            // The system may keep GENERIC_ALL or map it to the object's own rights.
+            EXPECT_TRUE(entries[0].second == GENERIC_ALL || (entries[0].second & row.all) == row.all) << entries[0].second;
+            EXPECT_EQ(entries[1].first, "S-1-5-11");
+            EXPECT_EQ(entries[1].second, row.others);
+        }
+        // A queue stays the user's own.
+        GPPIPCQueue queue(GString(u"Global\\"), 4242, 7);
+        HANDLE queueMutex = ::OpenMutexW(READ_CONTROL, FALSE, (L"Global\\" + TestObject("MrvShLP4242MQ7")).c_str());
+        ASSERT_NE(queueMutex, nullptr);
+        ExpectOnlyTheUser(queueMutex);
+        ::CloseHandle(queueMutex);
+    }
+    EndSharedMemoryLayer();
+}
+
+TEST(WindowsLockFile, ALockFileThatCantBeMadeOrWrittenIsAnErrorAtOnce) {
+    const GPathName folder = mrvtest::TestFolder();
+    // A read-only lock file: readers still get in, a writer is refused instead of waiting.
+    const GPathName readOnly = folder.Child("ro.prefslock");
+    mrvtest::WriteFile(readOnly, "");
+    ASSERT_TRUE(::SetFileAttributesW(reinterpret_cast<const wchar_t*>(readOnly.GetNativeString().Units().c_str()),
+                                     FILE_ATTRIBUTE_READONLY));
+    {
+        GLockFile reader(readOnly);
+        EXPECT_TRUE(reader.Lock(GLockFile::kRead));
+    }
+    struct Case {
+        const char* what;
+        GPathName lockFile;
+        GLockFile::LockType type;
+    };
+    const Case cases[] = {
+        {"writer on a read-only lock file", readOnly, GLockFile::kWrite},
+        // (A lock file that can't be made is an error too; Wine run as root makes every file.)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLockFile lock(c.lockFile);
+        try {
+            const bool locked = lock.Lock(c.type);
+            ADD_FAILURE() << "no error; locked: " << locked;
+        } catch (const GException& e) {
+            EXPECT_EQ(e.GetCode(), 40092);
+        }
+    }
+    ::SetFileAttributesW(reinterpret_cast<const wchar_t*>(readOnly.GetNativeString().Units().c_str()), FILE_ATTRIBUTE_NORMAL);
 }
