@@ -161,9 +161,6 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     allPages_->setChecked(true);
     pageRange_->setEnabled(false);
 
-    // Enter is OK's key, and OK turns into Remove: it gets none.
-    GQUIMnemonics::Assign(this, {OkButton()});
-
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || now->window() != this) SetMode(kNormalMode);
@@ -461,6 +458,13 @@ bool GCSPUSaveAsQuillaretPDFDialog::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this && key != Qt::Key_Alt && !IsEnterKey(key)) SetMode(kNormalMode);
     }
     return GQUIWindow::eventFilter(watched, event);
+}
+
+void GCSPUSaveAsQuillaretPDFDialog::showEvent(QShowEvent* event) {
+    // Given when shown, after the button box has taken its texts in the current language.
+    // Enter is OK's key, and OK turns into Remove: it gets none.
+    GQUIMnemonics::Assign(this, {OkButton()});
+    GQUIWindow::showEvent(event);
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::changeEvent(QEvent* event) {

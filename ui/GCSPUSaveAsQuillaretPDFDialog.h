@@ -49,6 +49,7 @@ protected:
     // Remove mode ends on any other key pressed in the dialog (a mnemonic's too).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* CreateOptionsSection();

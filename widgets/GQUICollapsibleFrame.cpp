@@ -56,7 +56,8 @@ void GQUICollapsibleFrame::UpdateButton() {
     button_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
     // A mnemonic given to the shown title stays while the title does.
     const QString title = expanded_ ? expandedTitle_ : collapsedTitle_;
-    if (QString(button_->text()).remove(QLatin1Char('&')) != QString(title).remove(QLatin1Char('&'))) button_->setText(title);
+    if (title != shownTitle_) button_->setText(title);
+    shownTitle_ = title;
 }
 
 QSize GQUICollapsibleFrame::sizeHint() const {

@@ -39,6 +39,7 @@ private:
 
     QString collapsedTitle_;
     QString expandedTitle_;
+    QString shownTitle_;
     QToolButton* button_;
     QHBoxLayout* header_;
     QVBoxLayout* layout_;

@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -63,24 +66,41 @@ void GQUIMnemonics::Assign(QWidget* root, const QList<const QWidget*>& skip) {
         holders.push_back({w, text, set});
     }
 
-    std::vector<bool> done(holders.size(), false);
-    const auto tryPass = [&](bool wordStartsOnly) {
-        for (std::size_t h = 0; h < holders.size(); ++h) {
-            if (done[h]) continue;
-            const QString& text = holders[h].text;
-            for (int i = 0; i < text.size(); ++i) {
-                const QChar c = text[i];
-                if (!Typeable(c) || used.contains(c.toUpper())) continue;
-                if (wordStartsOnly && i > 0 && text[i - 1].isLetterOrNumber()) continue;
-                used.insert(c.toUpper());
-                holders[h].set(QString(text).insert(i, QLatin1Char('&')));
-                done[h] = true;
-                break;
+    // As many texts as can keep a letter of their own get one (a matching of texts to free
+    // letters, found by augmenting paths), words' first letters taken first.
+    std::vector<int> chosen(holders.size(), -1);  // the position in the text, -1: none
+    std::map<QChar, std::size_t> owner;
+    std::function<bool(std::size_t, bool, std::set<QChar>&)> place = [&](std::size_t h, bool wordStarts,
+                                                                         std::set<QChar>& seen) {
+        const QString& text = holders[h].text;
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text[i].toUpper();
+            if (!Typeable(c) || used.contains(c) || seen.count(c)) continue;
+            if (wordStarts && i > 0 && text[i - 1].isLetterOrNumber()) continue;
+            seen.insert(c);
+            const auto taken = owner.find(c);
+            if (taken == owner.end() || place(taken->second, wordStarts, seen)) {
+                owner[c] = h;
+                chosen[h] = i;
+                return true;
             }
         }
+        return false;
     };
-    tryPass(true);
-    tryPass(false);
+    for (const bool wordStarts : {true, false}) {
+        for (std::size_t h = 0; h < holders.size(); ++h) {
+            if (chosen[h] >= 0) continue;
+            std::set<QChar> seen;
+            place(h, wordStarts, seen);
+        }
+    }
+    std::vector<bool> done(holders.size(), false);
+    for (std::size_t h = 0; h < holders.size(); ++h) {
+        if (chosen[h] < 0) continue;
+        used.insert(holders[h].text[chosen[h]].toUpper());
+        holders[h].set(QString(holders[h].text).insert(chosen[h], QLatin1Char('&')));
+        done[h] = true;
+    }
     for (std::size_t h = 0; h < holders.size(); ++h) {
         if (done[h]) continue;
         for (char c = 'A'; c <= 'Z'; ++c) {
@@ -93,4 +113,8 @@ void GQUIMnemonics::Assign(QWidget* root, const QList<const QWidget*>& skip) {
             break;
         }
     }
+    // Longer texts in a hidden part (a collapsed section) would otherwise keep their old sizes.
+    for (QWidget* widget : root->findChildren<QWidget*>()) widget->updateGeometry();
+    for (QLayout* layout : root->findChildren<QLayout*>()) layout->invalidate();
+    if (root->layout()) root->layout()->invalidate();
 }
