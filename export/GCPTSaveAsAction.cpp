@@ -21,10 +21,12 @@ void GCPTSaveAsAction::Receive(GMessageID message, GCPTSaveAsProperties& request
     if (message != kExportRequest || !IsEnabled()) return;
     request_ = std::make_unique<GCPTSaveAsProperties>(request);
     if (request_->GetConnectorName().IsEmpty()) return;
-    NotifyObservers(Execute() ? kExported : kFailed);
+    const bool exported = Execute();
+    NotifyObservers(exported ? kExported : WasCancelled() ? kCancelled : kFailed);
 }
 
 bool GCPTSaveAsAction::Execute() {
+    cancelled_ = false;
     if (!IsEnabled() || !request_) return false;
     const GString& connectorName = request_->GetConnectorName();
     GPathName folder;

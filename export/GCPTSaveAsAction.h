@@ -9,7 +9,7 @@
 // The export action: takes the export request (message 106), makes the export folder,
 // checks the Connector's PDF settings and runs the PDF step and, when the job includes a
 // package, the package step, which the host-specific subclasses supply. It reports the
-// outcome to its observers: 11 exported, 12 failed.
+// outcome to its observers: 11 exported, 12 failed, 13 cancelled by the user in the host.
 class GCPTSaveAsAction : public GCPTAbstractAction,
                          public GReceiverT<GCPTSaveAsProperties>,
                          public GSubjectT<int> {
@@ -17,6 +17,7 @@ public:
     static constexpr GMessageID kExportRequest = 106;
     static constexpr int kExported = 11;
     static constexpr int kFailed = 12;
+    static constexpr int kCancelled = 13;
 
     GCPTSaveAsAction();
     ~GCPTSaveAsAction() override;
@@ -44,13 +45,22 @@ public:
     // The copy of the last request; null before the first.
     const GCPTSaveAsProperties* GetRequest() const { return request_.get(); }
 
+    // Whether the user cancelled the last export in the host: nothing was made, nothing is told.
+    bool WasCancelled() const { return cancelled_; }
+
 protected:
     void SetErrorMessage(const GString& text) { errorMessage_ = text; }
+    // A step that the host's command answered as cancelled ends so; always false.
+    bool Cancelled() {
+        cancelled_ = true;
+        return false;
+    }
     void SetPDFPath(const GPathName& path) { pdfPath_ = path; }
     void SetPackagePath(const GPathName& path) { packagePath_ = path; }
 
 private:
     GString errorMessage_;
+    bool cancelled_ = false;
     GPathName pdfPath_;
     GPathName packagePath_;
     std::unique_ptr<GCPTSaveAsProperties> request_;

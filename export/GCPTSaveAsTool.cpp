@@ -44,6 +44,7 @@ void GCPTSaveAsTool::Notify(GSubjectT<int>& subject, const int& code) {
     if (!action_ || &subject != static_cast<GSubjectT<int>*>(action_)) return;
     if (code == GCPTSaveAsAction::kExported) HandOver();
     if (code == GCPTSaveAsAction::kFailed) ShowError(action_->GetErrorText());
+    // kCancelled: the user stopped it in the host, who needs no message and no hand-off.
 }
 
 void GCPTSaveAsTool::HandOver() {

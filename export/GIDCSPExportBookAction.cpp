@@ -123,6 +123,7 @@ bool GIDCSPExportBookAction::ExportPDF(GCPTSaveAsProperties& job, const GPathNam
     const GPathName pdfPath = MakePDFPath(folder, BookName(book.get()));
     const ErrorCode exported = ExportBook(book.get(), pdfPath);
     if (exported != kSuccess) GCPTExportPaths::ReleaseClaim(folder, pdfPath);
+    if (exported == kCancel) return Cancelled();
     // A missing command has no key of its own: the message tells what the chapter scan met.
     if (exported == kBookExportMissing) return Fail(code);
     if (exported != kSuccess) return Fail(kPDFExportCommandNotFound);

@@ -62,9 +62,9 @@ bool GIDCSPSaveAsAction::ExportPDF(GCPTSaveAsProperties& job, const GPathName& f
     // Claimed only now, so that no earlier failure leaves an empty file behind.
     const GPathName pdfPath = MakePDFPath(folder, StripExtension(FromPMString(documentName)));
     sysFile->Set(ToIDFile(pdfPath));
-    if (CmdUtils::ProcessCommand(command.get()) != kSuccess) {
+    if (const ErrorCode result = CmdUtils::ProcessCommand(command.get()); result != kSuccess) {
         GCPTExportPaths::ReleaseClaim(folder, pdfPath);
-        return Fail(kUnableToExecutePDFExport);
+        return result == kCancel ? Cancelled() : Fail(kUnableToExecutePDFExport);
     }
     SetPDFPath(pdfPath);
     return true;

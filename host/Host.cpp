@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "host/sdk/Objects.h"
@@ -70,6 +72,38 @@ Host::Host(Options options) : options_(std::move(options)) {
     if (options_.headless) {
         watcher_ = std::make_unique<AlertWatcher>(*runtime_);
         qApp->installEventFilter(watcher_.get());
+    } else {
+        // A long export shows how far it is, and its Cancel; modal, so no menu starts another.
+        runtime_->exportProgress = [this](int written, int total) {
+            if (!progress_) {
+                progress_ = std::make_unique<QProgressDialog>(window_.get());
+                progress_->setObjectName(QStringLiteral("exportProgress"));
+                progress_->setWindowTitle(QObject::tr("Exporting"));
+                progress_->setWindowModality(Qt::ApplicationModal);
+                progress_->setAutoReset(false);
+                progress_->setAutoClose(false);
+                progress_->setMinimumDuration(0);
+                progress_->show();
+            }
+            progress_->setMaximum(total);
+            progress_->setLabelText(QObject::tr("%1 of %2 pages written").arg(written).arg(total));
+            progress_->setValue(written);  // lets the window's events in, Cancel's click too
+            if (cancelExportAfter_ >= 0 && written >= cancelExportAfter_) {
+                cancelExportAfter_ = -1;
+                if (auto* cancel = progress_->findChild<QPushButton*>()) {
+                    const QPoint at = cancel->rect().center();
+                    QMouseEvent press(QEvent::MouseButtonPress, at, cancel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(cancel, &press);
+                    QMouseEvent release(QEvent::MouseButtonRelease, at, cancel->mapToGlobal(at), Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+                    QApplication::sendEvent(cancel, &release);
+                }
+            }
+            QApplication::processEvents();
+            return !progress_->wasCanceled();
+        };
+        runtime_->exportEnded = [this] { progress_.reset(); };
     }
     SetHostRuntime(runtime_.get());
 }

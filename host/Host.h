@@ -18,6 +18,9 @@
 namespace host {
 
 class MainWindow;
+}  // namespace host
+class QProgressDialog;
+namespace host {
 namespace sdk {
 class PlugIns;
 }
@@ -65,6 +68,10 @@ public:
     // until a modal dialog closes).
     MenuResult PerformMenu(const QString& path, const std::function<void()>& beforePerform = {});
 
+    // The progress window's Cancel is clicked once `pages` pages of an export are written
+    // (for scripts and tests; window mode only, where the window is shown).
+    void CancelExportAfter(int pages) { cancelExportAfter_ = pages; }
+
     const std::vector<sdk::Alert>& Alerts() const;
     // Interfaces still referenced that should not be, each named with its identifier and object.
     std::vector<std::string> ReferenceLeaks() const;
@@ -81,6 +88,9 @@ private:
     std::unique_ptr<sdk::PlugIns> plugIns_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<AlertWatcher> watcher_;
+    // Window mode: the modal progress window of the export under way, with Cancel.
+    std::unique_ptr<QProgressDialog> progress_;
+    int cancelExportAfter_ = -1;
     bool shutDown_ = false;
 };
 

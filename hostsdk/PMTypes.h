@@ -22,5 +22,7 @@ using PMReal = double;
 
 constexpr ErrorCode kSuccess = 0;
 constexpr ErrorCode kFailure = 1;
+// The user cancelled the command while it ran: nothing was made, and nothing is to be told.
+constexpr ErrorCode kCancel = 2;
 constexpr UID kInvalidUID = 0;
 constexpr ClassID kInvalidClass = 0;

@@ -64,6 +64,18 @@ const std::vector<CommandLine::Option>& CommandLine::Table() {
         {"--fail", 1, false, "WHAT: injects a failure (class:ID, iface:ID, process:ID, save, open, ...)",
          [](CommandLine& line, const QStringList& a, QString* error) { return line.GetHost().AddFault(a[0], error); },
          true},
+        {"--cancel-export-after", 1, false, "N: clicks Cancel in the export's progress window once N pages are written "
+                                            "(window mode)",
+         [](CommandLine& line, const QStringList& a, QString* error) {
+             bool ok = false;
+             const int pages = a[0].toInt(&ok);
+             if (!ok || pages < 0) {
+                 *error = QStringLiteral("--cancel-export-after takes a number of pages, not '%1'").arg(a[0]);
+                 return false;
+             }
+             line.GetHost().CancelExportAfter(pages);
+             return true;
+         }},
         {"--menu", 1, false, "PATH: performs a menu item, such as \"File/Export to Connector...\"",
          [](CommandLine& line, const QStringList& a, QString* error) { return line.PerformMenu(a[0], error); }},
         {"--choose", 1, true, "TEXT: chooses the PDF settings entry with that text in the open dialog",

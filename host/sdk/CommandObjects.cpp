@@ -15,6 +15,18 @@
 namespace host::sdk {
 namespace {
 
+// Writes with the runtime's progress window, if any; kCancel when the user cancelled.
+ErrorCode WriteWithProgress(Runtime& runtime, const std::vector<PdfPart>& parts, const PdfExportSettings& settings,
+                            const QString& title, const QString& output, QString* error) {
+    const auto progress = [&runtime](int written, int total) {
+        return !runtime.exportProgress || runtime.exportProgress(written, total);
+    };
+    const bool written = WritePdf(parts, settings, title, output, error, nullptr, progress);
+    if (runtime.exportEnded) runtime.exportEnded();
+    if (written) return kSuccess;
+    return *error == QLatin1String(kPdfWriteCancelled) ? kCancel : kFailure;
+}
+
 class Command : public Facet<ICommand> {
 public:
     using Facet::Facet;
@@ -124,11 +136,10 @@ public:
         PdfExportSettings settings = settings_;
         settings.spreads = spreads_;
         QString error;
-        if (!WritePdf({part}, settings, title_.isEmpty() ? document->Model().DisplayName() : title_, output, &error)) {
-            runtime_.Note(QStringLiteral("PDF export: ") + error);
-            return kFailure;
-        }
-        return kSuccess;
+        const ErrorCode result =
+            WriteWithProgress(runtime_, {part}, settings, title_.isEmpty() ? document->Model().DisplayName() : title_, output, &error);
+        if (result == kFailure) runtime_.Note(QStringLiteral("PDF export: ") + error);
+        return result;
     }
 
 private:
@@ -191,14 +202,15 @@ public:
     }
 
     ErrorCode Process() override {
-        QString error = Export();
-        if (error.isEmpty()) return kSuccess;
+        ErrorCode result = kFailure;
+        QString error = Export(result);
+        if (error.isEmpty() || result == kCancel) return result;
         runtime_.Note(QStringLiteral("book export: ") + error);
         return kFailure;
     }
 
 private:
-    QString Export() {
+    QString Export(ErrorCode& result) {
         if (format_ != kPDFExportFormat) return QStringLiteral("only PDF is exported");
         // Asking the user for a file has no place in this host; the caller names it.
         if (!useFile_ || output_.isEmpty()) return QStringLiteral("no output file");
@@ -222,10 +234,9 @@ private:
         std::vector<PdfPart> parts;
         for (const Document& document : documents) parts.push_back(AllPages(document));
         if (parts.empty()) return QStringLiteral("the book has no chapters");
-        if (!WritePdf(parts, runtime_.SessionPdfSettings(), QFileInfo(book->Model().FilePath()).completeBaseName(),
-                      output_, &error))
-            return error;
-        return QString();
+        result = WriteWithProgress(runtime_, parts, runtime_.SessionPdfSettings(),
+                                   QFileInfo(book->Model().FilePath()).completeBaseName(), output_, &error);
+        return result == kSuccess ? QString() : error;
     }
 
     Runtime& runtime_;

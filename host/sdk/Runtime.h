@@ -155,6 +155,11 @@ public:
     }
     // Called to show a modal alert when not headless; answers the button from 1.
     std::function<int(const Alert&, int defaultButton, int cancelButton)> showAlert;
+    // Told before each page an export writes (pages written of all); false when the user
+    // cancelled it. Unset, nobody watches.
+    std::function<bool(int written, int total)> exportProgress;
+    // Told when an export that may have reported progress has ended.
+    std::function<void()> exportEnded;
 
     // Reference problems: interfaces still referenced, excluding what the host keeps itself.
     std::vector<std::string> Leaks() const { return ledger_.Leaks(); }

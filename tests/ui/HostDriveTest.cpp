@@ -3,6 +3,7 @@
 // read with poppler's tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -352,6 +353,43 @@ TEST_F(HostDriveTest, AFullDiskIsNamedInTheMessage) {
               std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "fill\n") << "the claimed name was given back";
+}
+
+// In window mode an export shows its progress with Cancel; cancelled, it writes and hands over
+// nothing and shows no box (a box would wait for a person: the run would not end).
+TEST_F(HostDriveTest, ACancelledExportWritesAndHandsOverNothingAndSaysNothing) {
+    Register("Proof Connector", "Proof", kAdjustable);
+    Serve();
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* menu;
+        const char* cancelAfter;  // pages; null: not cancelled
+        const char* pdf;
+    } cases[] = {
+        {"a document cancelled after its first page", "/Brochure.lhd", "File/Export to Connector...", "1", "Brochure.pdf"},
+        {"a book cancelled after three pages", "/Travels.lhb", "Book/Export to Connector...", "3", "Travels.pdf"},
+        {"a document exported to its end", "/Brochure.lhd", "File/Export to Connector...", nullptr, "Brochure.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-k", "5", "60", MRV_LAYOUT_HOST, "--plugins", MRV_PLUGINS_DIR, "--open",
+                                         std::string(MRV_SAMPLES_DIR) + c.source};
+        if (c.cancelAfter) args.insert(args.end(), {"--cancel-export-after", c.cancelAfter});
+        args.insert(args.end(), {"--menu", c.menu, "--accept", "--check-references", "--quit"});
+        const mrvtest::ToolResult r = mrvtest::RunTool("/usr/bin/timeout", args, {{"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_EQ(r.code, 0) << r.err;
+        if (!c.cancelAfter) {
+            mrvtest::WaitForFile(Received("Proof Connector", c.pdf));
+            continue;
+        }
+        EXPECT_TRUE(PdfsBelow(UserExportFolder(), c.pdf).empty());
+        EXPECT_TRUE(PdfsBelow(mrvtest::TestFolder().Child("Connector Output"), c.pdf).empty());
+    }
+    // The journal holds the one export that was not cancelled.
+    const GPathName journal = mrvtest::TestFolder().Child(".config").Child("Morvale Prefs Folder").Child("Razuvad Edirovedi").Child("JobJournal.jsonl");
+    const std::string lines = mrvtest::ReadFile(journal);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
 }
 
 // A message box over the open dialog ends nothing: the options after it still run.
