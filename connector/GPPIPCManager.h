@@ -7,6 +7,7 @@
 
 #include "connector/GPPIPCBlocks.h"
 #include "foundation/GReceiver.h"
+#include "platform/Wakeup.h"
 
 class GPPIPCManager;
 
@@ -35,15 +36,16 @@ public:
     // The manager, or nullptr before StartIPCLayer.
     static GPPIPCManager* GetInstance();
 
-    // How a send looks whether its message was taken: first after `firstMs`, then twice as
-    // long each time up to `capMs`, for about `budgetMs` in all.
+    // How a send waits for its message to be taken: on its wake-up, which the taker sets,
+    // looking at the queue at the latest after `firstMs`, then twice as long each time up to
+    // `capMs` (a taker that sets no wake-up), for about `budgetMs` in all.
     struct PollSchedule {
         int firstMs;
         int capMs;
         int budgetMs;
     };
-    // The default: after 1 ms, then at most every 32 ms, for 3.3 s.
-    static constexpr PollSchedule kDefaultPoll{1, 32, 3300};
+    // The default: after 1 ms, then at most every 2 ms, for 3.3 s.
+    static constexpr PollSchedule kDefaultPoll{1, 2, 3300};
 
     // Registered (0 or not), reachable (2: every queue opens) or not (1). Asking makes no
     // queue: a registration without its queue is unreachable.
@@ -70,6 +72,10 @@ public:
     // the queues go. A later Subscribe registers afresh. For a program that stops.
     void Leave();
     void SetPollSchedule(const PollSchedule& schedule) { poll_ = schedule; }
+    // For a registered process: sleeps until a sender sets the wake-up of one of its queues,
+    // at most `timeoutMs` (a sender that sets none is taken on the next call anyway) or until
+    // a signal handler runs. Sleeps the whole time when not registered.
+    void WaitForMessages(int timeoutMs);
 
     // The entries of the session registry, for diagnostics.
     std::vector<GPPIPCFormat::Entry> GetRegistryEntries();
@@ -103,7 +109,8 @@ private:
 
     void Receive(GMessageID message) override;
     void Tick();
-    void ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own);
+    void ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own,
+                     std::unique_ptr<platform::PWakeup>& wakeup);
     void Dispatch(const std::vector<GPPIPCFormat::Message>& messages);
     Location Locate(std::uint32_t process);
     bool QueuesOpen(GPPIPCRegistry& registry, const std::vector<std::uint32_t>& registrations,
@@ -111,9 +118,11 @@ private:
     void DropIfOrphan(GPPIPCRegistry& registry, std::uint32_t process, std::uint32_t registration) noexcept;
     GPPIPCRegistry& RegistryFor(int session);
     PostResult Deliver(const Post& post);
-    bool WaitTaken(GPPIPCQueue& queue, const GPPIPCQueue::Placement& placed);
+    bool WaitTaken(GPPIPCQueue& queue, const GPPIPCQueue::Placement& placed, platform::PWakeup* taken);
+    void TellSenders(const GString& nameSpace, const std::vector<GPPIPCFormat::Message>& messages) noexcept;
     void Register();
-    void Join(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own);
+    void Join(GPPIPCRegistry& registry, std::uint32_t& registration, std::unique_ptr<GPPIPCQueue>& own,
+              std::unique_ptr<platform::PWakeup>& wakeup);
     std::vector<GPPIPCFormat::Message> Unregister(bool drain);
     void CleanUpDead();
     void RemoveQueues(const GString& nameSpace, const std::vector<GPPIPCFormat::Entry>& entries);
@@ -130,6 +139,9 @@ private:
     // (Windows), a message written while nobody else held the queue would go with it.
     std::unique_ptr<GPPIPCQueue> sessionQueue_;
     std::unique_ptr<GPPIPCQueue> globalQueue_;
+    // Their wake-ups, made with them.
+    std::unique_ptr<platform::PWakeup> sessionWakeup_;
+    std::unique_ptr<platform::PWakeup> globalWakeup_;
     bool noSession_ = false;
     std::uint32_t self_ = 0;
     std::map<std::uint32_t, std::vector<GPPIPCReceiver*>> subscriptions_;

@@ -14,7 +14,7 @@ void OnSignal(int) { gStop = 1; }
 
 }  // namespace
 
-void RunIdleLoop(int tickMs, const std::function<bool()>& afterTick) {
+void RunIdleLoop(int tickMs, const std::function<bool()>& afterTick, const std::function<void(int)>& wait) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     // The pause goes in slices: a sleep that a signal interrupts would go on to its end.
@@ -22,6 +22,11 @@ void RunIdleLoop(int tickMs, const std::function<bool()>& afterTick) {
     while (!gStop) {
         SendIdleTick();
         if (afterTick && afterTick()) break;
+        if (wait) {
+            // A signal ends it: poll is never restarted after a handler.
+            if (!gStop) wait(tickMs);
+            continue;
+        }
         for (int left = tickMs; left > 0 && !gStop; left -= kSliceMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, kSliceMs)));
         }

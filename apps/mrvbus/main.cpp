@@ -18,6 +18,7 @@
 #include "IdleLoop.h"
 #include "Json.h"
 #include "StderrLog.h"
+#include "Usage.h"
 #include "connector/GPPIPCManager.h"
 #include "foundation/GException.h"
 #include "foundation/GIdleTick.h"
@@ -30,11 +31,24 @@ constexpr int kExitTaken = 0;
 constexpr int kExitError = 2;
 constexpr int kExitNotTaken = 3;
 
-void Usage() {
-    std::cerr << "usage: mrvbus status\n"
-                 "       mrvbus listen [--count N] [--tick-ms MS] [--id M]...\n"
-                 "       mrvbus send PID MSGID [FILE]\n";
-}
+const char kUsage[] =
+    "usage: mrvbus status\n"
+    "       mrvbus listen [--count N] [--tick-ms MS] [--id M]...\n"
+    "       mrvbus send PID MSGID [FILE]\n";
+
+const char kHelp[] =
+    "usage: mrvbus status\n"
+    "       mrvbus listen [--count N] [--tick-ms MS] [--id M]...\n"
+    "       mrvbus send PID MSGID [FILE]\n"
+    "Shows the message bus, listens on it and sends to it.\n"
+    "  status  one line per registry entry: process, registration, busy, state (0 not registered,\n"
+    "          1 unreachable, 2 reachable)\n"
+    "  listen  registers, subscribes to the identifiers (145 and 146 by default) and prints each message\n"
+    "          as a JSON line; stops after the tick that brought the N-th message, or on SIGINT/SIGTERM\n"
+    "  send    sends the bytes of FILE (or of stdin) to process PID as message MSGID\n"
+    "Exit codes: 0 done (a send taken), 2 bad usage or an error, 3 a send not taken.\n";
+
+int Usage(const std::string& reason) { return tools::UsageError("mrvbus", reason, kUsage); }
 
 bool ParseNumber(const std::string& text, std::uint32_t& value) {
     if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -104,21 +118,16 @@ int Status() {
 
 int Listen(const std::vector<std::string>& args) {
     std::uint32_t count = 0;
-    std::uint32_t tickMs = 50;
+    std::uint32_t tickMs = 1000;
     std::vector<std::uint32_t> ids;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         std::uint32_t value = 0;
-        if (i + 1 >= args.size() || !ParseNumber(args[i + 1], value)) {
-            Usage();
-            return kExitError;
-        }
+        if (i + 1 >= args.size() || !ParseNumber(args[i + 1], value))
+            return Usage("'listen' takes " + args[i] + " with a number");
         if (args[i] == "--count") count = value;
         else if (args[i] == "--tick-ms") tickMs = value;
         else if (args[i] == "--id") ids.push_back(value);
-        else {
-            Usage();
-            return kExitError;
-        }
+        else return Usage("'listen' does not take '" + args[i] + "'");
     }
     if (ids.empty()) ids = {145, 146};
 
@@ -126,7 +135,8 @@ int Listen(const std::vector<std::string>& args) {
     GPPIPCManager& manager = *GPPIPCManager::GetInstance();
     for (std::uint32_t id : ids) manager.Subscribe(id, &printer);
     std::cerr << "mrvbus: listening as process " << GProcessInfo::GetInstance().GetCurrentProcessId() << "\n";
-    RunIdleLoop(static_cast<int>(tickMs), [&] { return printer.Done(); });
+    RunIdleLoop(
+        static_cast<int>(tickMs), [&] { return printer.Done(); }, [&](int ms) { manager.WaitForMessages(ms); });
     manager.Leave();  // prints what is still queued
     for (std::uint32_t id : ids) manager.UnSubscribe(id, &printer);
     return 0;
@@ -135,10 +145,9 @@ int Listen(const std::vector<std::string>& args) {
 int Send(const std::vector<std::string>& args) {
     std::uint32_t process = 0;
     std::uint32_t message = 0;
-    if (args.size() < 2 || args.size() > 3 || !ParseNumber(args[0], process) || !ParseNumber(args[1], message)) {
-        Usage();
-        return kExitError;
-    }
+    if (args.size() < 2 || args.size() > 3) return Usage("'send' takes PID MSGID [FILE]");
+    if (!ParseNumber(args[0], process)) return Usage("'send' takes a process number, not '" + args[0] + "'");
+    if (!ParseNumber(args[1], message)) return Usage("'send' takes a message number, not '" + args[1] + "'");
     std::string bytes;
     if (args.size() == 3) {
         std::ifstream in(args[2], std::ios::binary);
@@ -167,21 +176,17 @@ int Send(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> all = platform::ProgramArguments(argc, argv);
-    if (all.empty()) {
-        Usage();
-        return kExitError;
-    }
+    if (tools::AsksForHelp(all)) return tools::Help(kHelp);
+    if (all.empty()) return Usage("no command given");
     const std::string command = all[0];
     const std::vector<std::string> args(all.begin() + 1, all.end());
-    if (command != "status" && command != "listen" && command != "send") {
-        Usage();
-        return kExitError;
-    }
+    if (command != "status" && command != "listen" && command != "send") return Usage("unknown command '" + command + "'");
+    if (command == "status" && !args.empty()) return Usage("'status' takes no arguments");
     LogToStderr("mrvbus");
     int code = kExitError;
     try {
         StartIPCLayer();
-        if (command == "status") code = args.empty() ? Status() : (Usage(), kExitError);
+        if (command == "status") code = Status();
         else if (command == "listen") code = Listen(args);
         else code = Send(args);
         EndIPCLayer();

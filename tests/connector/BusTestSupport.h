@@ -21,8 +21,9 @@ namespace bustest {
 
 using mrvtest::WaitUntil;
 
-// Whether a named object of this test's namespace exists: a block's data ("MrvShD...") in
-// the namespace given, or a mutex ("MrvShL...", "MrvMtx..."). Each system's own way
+// Whether a named object of this test's namespace exists: a block's data ("MrvShD...") or a
+// wake-up ("MrvWk...") in the namespace given, or a mutex ("MrvShL...", "MrvMtx..."). Each
+// system's own way
 // (BusObjects.cpp of its folder).
 bool ObjectExists(const std::string& name, const GString& nameSpace = GString());
 // Whether queue blocks of the process exist (`registrations` are its registrations, where

@@ -23,6 +23,8 @@ bool ObjectExists(const std::string& name, const GString& nameSpace) {
     HANDLE h = nullptr;
     if (name.rfind("MrvShD", 0) == 0) {
         h = ::OpenFileMappingW(FILE_MAP_READ, FALSE, (Wide(nameSpace.ToUtf8()) + Prefix() + Wide(name)).c_str());
+    } else if (name.rfind("MrvWk", 0) == 0) {
+        h = ::OpenEventW(SYNCHRONIZE, FALSE, (Wide(nameSpace.ToUtf8()) + Prefix() + Wide(name)).c_str());
     } else {
         h = ::OpenMutexW(SYNCHRONIZE, FALSE, (L"Global\\" + Prefix() + Wide(name)).c_str());
     }
