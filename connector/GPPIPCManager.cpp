@@ -18,6 +18,24 @@ namespace {
 std::unique_ptr<GPPIPCManager> gManager;
 int gStarts = 0;
 
+// The records taken so far in the tick under way: one equal to them in sender, message and
+// payload is the same message posted to both of this process's queues (older peers do).
+thread_local std::vector<GPPIPCFormat::Message>* tTakenThisTick = nullptr;
+
+std::vector<GPPIPCFormat::Message> DropRepeats(std::vector<GPPIPCFormat::Message> messages) {
+    if (!tTakenThisTick) return messages;
+    std::vector<GPPIPCFormat::Message> kept;
+    for (GPPIPCFormat::Message& m : messages) {
+        const bool repeat = std::any_of(tTakenThisTick->begin(), tTakenThisTick->end(), [&](const GPPIPCFormat::Message& t) {
+            return t.sender == m.sender && t.message == m.message && t.payload == m.payload;
+        });
+        if (repeat) continue;
+        tTakenThisTick->push_back(m);
+        kept.push_back(std::move(m));
+    }
+    return kept;
+}
+
 constexpr int kRegisterPollMs = 100;
 // Tries at a registration whose queue can't be made (a block of another size has its name).
 constexpr int kJoinAttempts = 4;
@@ -337,7 +355,9 @@ bool GPPIPCManager::Send(std::uint32_t process, std::uint32_t message, const GBu
 }
 
 void GPPIPCManager::Broadcast(std::uint32_t message, const GBuffer& payload) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> posted;
+    // Once per process, the session's entry first: a process registered in both registries
+    // would otherwise get the message twice.
+    std::vector<std::uint32_t> posted;
     auto postAll = [&](GPPIPCRegistry& registry, int session) {
         std::vector<Entry> entries;
         try {
@@ -347,9 +367,8 @@ void GPPIPCManager::Broadcast(std::uint32_t message, const GBuffer& payload) {
             return;
         }
         for (const Entry& e : entries) {
-            const auto key = std::make_pair(e.process, e.registration);
-            if (std::find(posted.begin(), posted.end(), key) != posted.end()) continue;
-            posted.push_back(key);
+            if (std::find(posted.begin(), posted.end(), e.process) != posted.end()) continue;
+            posted.push_back(e.process);
             if (IsDead(e.process)) {
                 dead_.push_back(e.process);
                 continue;
@@ -530,7 +549,7 @@ void GPPIPCManager::ReceiveFrom(GPPIPCRegistry& registry, std::uint32_t& registr
         Join(registry, registration, own, wakeup);
     }
     TellSenders(registry.GetNamespace(), messages);
-    Dispatch(messages);
+    Dispatch(DropRepeats(std::move(messages)));
 }
 
 void GPPIPCManager::Dispatch(const std::vector<GPPIPCFormat::Message>& messages) {
@@ -558,6 +577,11 @@ void GPPIPCManager::Dispatch(const std::vector<GPPIPCFormat::Message>& messages)
 }
 
 void GPPIPCManager::Tick() {
+    std::vector<GPPIPCFormat::Message> taken;
+    struct TickScope {
+        explicit TickScope(std::vector<GPPIPCFormat::Message>* list) { tTakenThisTick = list; }
+        ~TickScope() { tTakenThisTick = nullptr; }
+    } scope(&taken);
     ReceiveFrom(*sessionRegistry_, sessionRegistration_, sessionQueue_, sessionWakeup_);
     if (wantsGlobal_ && !globalRegistry_ && sessionRegistration_ != 0) {
         try {

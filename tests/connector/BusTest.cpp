@@ -12,6 +12,7 @@
 #include "foundation/GLog.h"
 #include "platform/File.h"
 #include "platform/ProcessInfo.h"
+#include "platform/SessionInfo.h"
 
 namespace {
 
@@ -410,6 +411,46 @@ TEST_F(Bus, OwnProcessGetsItsMessagesOnItsTickAndLeavesWithItsLastReceiver) {
     EXPECT_FALSE(manager_->IsRegistered());
     EXPECT_FALSE(Registered(me));
     EXPECT_FALSE(HasQueueObjects(me));
+}
+
+// A listener registered in the session's and the global registry (under Windows with
+// sessions) gets a broadcast once: it is posted to each process once.
+TEST_F(Bus, ABroadcastReachesAListenerInBothRegistriesOnce) {
+    const std::string out = Out("both");
+    const auto pid = StartListener(out, 0);
+    ASSERT_TRUE(bustest::WaitUntil([&] { return manager_->GetProcessState(pid) == GPPIPCManager::kReachable; }));
+    manager_->Broadcast(146, GBuffer("once"));
+    // Long enough for a second post to be taken too.
+    manager_->Send(pid, 145, GBuffer("after"));
+    mrvtest::WriteFile(GPathName::FromUtf8(out + ".stop"), "");
+    EXPECT_EQ(Finish(pid), 0);
+    const std::string me = std::to_string(platform::CurrentProcessId());
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{me + " 146 once", me + " 145 after"}));
+}
+
+// A peer that posts one message to both of a process's queues (or twice to one) before the
+// process ticks: the process takes it once.
+TEST_F(Bus, ARecordRepeatedInOneTickIsTakenOnce) {
+    Silent receiver;
+    manager_->Subscribe(145, &receiver);
+    SendIdleTick();
+    const auto me = static_cast<std::uint32_t>(platform::CurrentProcessId());
+    std::vector<std::pair<GString, std::uint32_t>> queues;
+    for (std::uint32_t r : RegistrationsOf(me)) queues.emplace_back(bustest::OwnNamespace(), r);
+    const GString global = GSessionInfo::GetInstance().GetNamespace(-1);
+    if (global != bustest::OwnNamespace() && GPPIPCRegistry::Exists(global, "GIPC_PP")) {
+        for (std::uint32_t r : GPPIPCRegistry(global, "GIPC_PP", false).GetRegistrations(me)) queues.emplace_back(global, r);
+    }
+    ASSERT_FALSE(queues.empty());
+    if (queues.size() == 1) queues.push_back(queues.front());
+    for (const auto& q : queues) {
+        ASSERT_TRUE(GPPIPCQueue(q.first, me, q.second).Write(4242, 145, GBuffer("twice"), false));
+    }
+    ASSERT_TRUE(GPPIPCQueue(queues.front().first, me, queues.front().second).Write(4243, 145, GBuffer("twice"), false));
+    SendIdleTick();
+    // Another sender's equal message is another message.
+    EXPECT_EQ(receiver.received, (std::vector<std::string>{"145:twice", "145:twice"}));
+    manager_->UnSubscribe(145, &receiver);
 }
 
 }  // namespace
