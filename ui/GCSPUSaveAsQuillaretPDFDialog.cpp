@@ -469,5 +469,9 @@ void GCSPUSaveAsQuillaretPDFDialog::showEvent(QShowEvent* event) {
 
 void GCSPUSaveAsQuillaretPDFDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) SetMode(kNormalMode);
+    // A translation installed while the dialog is up gives the button box its texts anew, after
+    // this dialog hears of it.
+    if (event->type() == QEvent::LanguageChange)
+        QMetaObject::invokeMethod(this, [this] { GQUIMnemonics::Assign(this, {OkButton()}); }, Qt::QueuedConnection);
     GQUIWindow::changeEvent(event);
 }
