@@ -34,6 +34,15 @@ std::string FromUnicode(UINT codePage, std::u16string_view text) {
 std::u16string AnsiToUnicode(std::string_view bytes) { return ToUnicode(CP_ACP, bytes); }
 std::string UnicodeToAnsi(std::u16string_view text) { return FromUnicode(CP_ACP, text); }
 
-std::u16string OemToUnicode(std::string_view bytes) { return ToUnicode(CP_OEMCP, bytes); }
+// OemToCharBuffW, not CP_OEMCP: it gives the pictures of the DOS screen for the control bytes
+// (0x01 a smiling face, 0x7F a house), as DOS names meant them.
+std::u16string OemToUnicode(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return {};
+    std::u16string out(bytes.size(), u'\0');
+    if (!::OemToCharBuffW(bytes.data(), reinterpret_cast<wchar_t*>(out.data()), static_cast<DWORD>(bytes.size()))) {
+        return ToUnicode(CP_OEMCP, bytes);
+    }
+    return out;
+}
 
 }  // namespace platform
