@@ -143,6 +143,23 @@ TEST_F(HostDriveTest, AllPagesWithoutPackageOrAdjustments) {
     EXPECT_FALSE(platform::FileExists(Received("Plain Connector", "Brochure Folder")));
 }
 
+// Connectors sharing one PDF settings name are told apart by the text the list shows.
+TEST_F(HostDriveTest, ChooseTakesTheTextAsTheListShowsIt) {
+    Register("Proof A", "[Press Quality]", kAdjustable);
+    Register("Proof B", "[Press Quality]", kAdjustable);
+    Serve();
+    const mrvtest::ToolResult shared = Host({"--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu",
+                                             "File/Export to Connector...", "--choose", "[Press Quality]", "--accept"});
+    EXPECT_EQ(shared.code, 1);
+    EXPECT_NE(shared.err.find("entries: [Press Quality] (Proof A), [Press Quality] (Proof B)"), std::string::npos)
+        << shared.err;
+    const mrvtest::ToolResult r = Host({"--open", MRV_SAMPLES_DIR "/Brochure.lhd", "--menu", "File/Export to Connector...",
+                                        "--choose", "[Press Quality] (Proof B)", "--accept"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    mrvtest::WaitForFile(Received("Proof B", "Brochure.pdf"));
+    EXPECT_FALSE(platform::FileExists(Received("Proof A", "Brochure.pdf")));
+}
+
 TEST_F(HostDriveTest, AltRemoveTakesTheConnectorOffTheListInTheRegistryFile) {
     Register("Keep Connector", "Keep", kAdjustable);
     Register("Drop Connector", "Drop", kAdjustable);
