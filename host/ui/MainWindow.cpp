@@ -12,10 +12,12 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "host/sdk/Objects.h"
+#include "host/ui/PagePreview.h"
 
 namespace host {
 namespace {
@@ -38,10 +40,18 @@ MainWindow::MainWindow(sdk::Runtime& runtime, QWidget* parent) : QMainWindow(par
     setWindowTitle(tr("layout-host"));
     documentList_ = new QListWidget;
     documentList_->setObjectName(QStringLiteral("documentList"));
-    setCentralWidget(documentList_);
+    preview_ = new PagePreview;
+    // The open documents beside the front one's pages as they will print.
+    auto* centre = new QSplitter;
+    centre->setObjectName(QStringLiteral("documentSplitter"));
+    centre->addWidget(documentList_);
+    centre->addWidget(preview_);
+    centre->setStretchFactor(1, 1);
+    centre->setSizes({160, 560});
+    setCentralWidget(centre);
     CreateMenus();
     CreateBookPanel();
-    resize(720, 480);
+    resize(1000, 680);
     Refresh();
 }
 
@@ -167,6 +177,13 @@ void MainWindow::Refresh() {
         if (doc->Model().IsModified()) name += QStringLiteral(" *");
         documentList_->addItem(name);
     }
+    // The front document with the session's PDF settings, its own bleed and slug shown.
+    const sdk::DocumentBoss* front = runtime_.FrontDocument();
+    PdfExportSettings shown = runtime_.SessionPdfSettings();
+    shown.useDocumentBleed = true;
+    shown.includeSlug = true;
+    preview_->Show(front ? &front->Model() : nullptr, shown);
+
     const sdk::BookBoss* book = runtime_.ActiveBook();
     bookChooser_->clear();
     for (const sdk::BookBoss* b : runtime_.Books()) {

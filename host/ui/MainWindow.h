@@ -14,6 +14,7 @@ class QMenu;
 class QToolButton;
 
 namespace host {
+class PagePreview;
 namespace sdk {
 class Runtime;
 }
@@ -51,6 +52,7 @@ private:
     sdk::Runtime& runtime_;
     QMenu* bookMenu_;
     QListWidget* documentList_;
+    PagePreview* preview_;
     QComboBox* bookChooser_;
     QListWidget* chapterList_;
     QToolButton* bookMenuButton_;

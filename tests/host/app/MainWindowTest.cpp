@@ -1,6 +1,12 @@
 // The main window with real input: the Book panel's selection by mouse, a plug-in command
 // by its shortcut, and the menus held while a plug-in's modal state lasts.
 #include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -11,6 +17,9 @@
 #include "HostTestSupport.h"
 #include "host/Host.h"
 #include "host/ui/MainWindow.h"
+#include "host/ui/PagePreview.h"
+#include "host/pdf/PdfWriter.h"
+#include "host/sdk/Objects.h"
 #include "hostsdk/HostOperations.h"
 
 namespace {
@@ -43,6 +52,66 @@ TEST(MainWindow, BookPanelSelectionAndShortcutReachThePlugIn) {
     ASSERT_FALSE(h.Alerts().empty());
     EXPECT_EQ(h.Alerts().back().text, QStringLiteral("book: 2 of 3 chapters selected"));
     EXPECT_TRUE(h.ReferenceLeaks().empty());
+}
+
+// The window shows the front document's pages as the PDF writer draws them, page by page and
+// at the zoom chosen, by mouse and keyboard.
+TEST(MainWindow, ShowsTheFrontDocumentsPagesAsTheyWillPrint) {
+    hosttest::App();
+    host::Host h(host::Host::Options{});
+    QString error;
+    ASSERT_TRUE(h.Open(hosttest::Sample("Brochure.lhd"), &error)) << error.toStdString();
+    host::MainWindow& w = h.Window();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* preview = w.findChild<host::PagePreview*>(QStringLiteral("pagePreview"));
+    ASSERT_NE(preview, nullptr);
+    auto* label = preview->findChild<QLabel*>(QStringLiteral("pageLabel"));
+    auto* next = preview->findChild<QToolButton*>(QStringLiteral("nextPageButton"));
+    auto* previous = preview->findChild<QToolButton*>(QStringLiteral("previousPageButton"));
+    auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("zoomChooser"));
+    auto* canvas = preview->findChild<QWidget*>(QStringLiteral("pagePreviewCanvas"));
+    ASSERT_TRUE(label && next && previous && zoom && canvas);
+    EXPECT_EQ(label->text(), QStringLiteral("Page 1 of 2"));
+    EXPECT_FALSE(previous->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(preview->Page(), 1);
+    EXPECT_EQ(label->text(), QStringLiteral("Page 2 of 2"));
+    EXPECT_FALSE(next->isEnabled());
+    QTest::mouseClick(previous, Qt::LeftButton);
+    EXPECT_EQ(preview->Page(), 0);
+
+    // At 100 % one point is one pixel: the page is what the writer's own drawing makes of it.
+    zoom->setFocus();
+    while (zoom->currentData().toDouble() != 1.0 && zoom->currentIndex() + 1 < zoom->count()) QTest::keyClick(zoom, Qt::Key_Down);
+    ASSERT_EQ(preview->Zoom(), 1.0);
+    const host::Document& document = h.GetRuntime().FrontDocument()->Model();
+    host::PdfExportSettings settings = h.GetRuntime().SessionPdfSettings();
+    settings.useDocumentBleed = true;
+    settings.includeSlug = true;
+    const QSizeF media = host::PdfPageSize(document, 0, settings);
+    QImage expected(media.toSize(), QImage::Format_ARGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ASSERT_TRUE(host::DrawPdfPage(painter, document, 0, settings, &error)) << error.toStdString();
+    }
+    EXPECT_GE(canvas->width(), expected.width());
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPoint at((canvas->width() - expected.width()) / 2, (canvas->height() - expected.height()) / 2);
+    const QPoint origin(std::max(12, at.x()), std::max(12, at.y()));
+    // Inside the outlines, pixel for pixel.
+    int differing = 0;
+    for (int y = expected.height() / 8; y < expected.height() * 7 / 8; y += 3)
+        for (int x = expected.width() / 8; x < expected.width() * 7 / 8; x += 3)
+            differing += shown.pixel(origin + QPoint(x, y)) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    // The next zoom up makes the page larger.
+    const int width = canvas->width();
+    QTest::keyClick(zoom, Qt::Key_Down);
+    EXPECT_GT(canvas->width(), width);
 }
 
 TEST(MainWindow, HeadlessAnswersAnyMessageBoxWithItsDefault) {
