@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineTest.h"
+#include "host/model/Document.h"
 #include "host/pdf/JobOptions.h"
+#include "host/pdf/PdfWriter.h"
 
 using namespace enginetest;
 using host::PdfExportSettings;
@@ -386,4 +388,74 @@ TEST(JobOptions, TheSamplePresetReads) {
     EXPECT_EQ(s.pdfVersion, "1.4");
     EXPECT_TRUE(s.useDocumentBleed && s.cropMarks && s.bleedMarks && s.registrationMarks && s.colorBars && s.pageInfo);
     EXPECT_FALSE(s.spreads || s.includeSlug);
+}
+
+TEST(JobOptions, RealPresetsExportThePagesAPrepressUserExpects) {
+    host::Document d;
+    d.pageSize = QSizeF(432, 648);
+    d.facingPages = true;
+    d.slug = host::Edges{18, 18, 18, 18};
+    d.pages.clear();
+    for (int i = 0; i < 3; ++i) {
+        host::Item text, note;
+        text.fontFamily = note.fontFamily = "DejaVu Sans";
+        text.fontStyle = note.fontStyle = "Book";
+        text.frame = QRectF(36, 36, 300, 40);
+        text.text = QStringLiteral("page%1marker").arg(i + 1);
+        note.fontSize = 6;
+        note.frame = QRectF(36, -14, 300, 10);  // in the slug above the page
+        note.text = QStringLiteral("slugnote%1").arg(i + 1);
+        d.pages.push_back(host::Page{{text, note}});
+    }
+    struct Case {
+        const char* what;
+        QByteArray creativeSuite, inDesign, other;
+        std::vector<std::pair<const char*, const char*>> boxes;  // size and trim of each PDF page
+        const char* text;  // on the last page
+        const char* absent;  // anywhere; "" for nothing
+    };
+    const Case cases[] = {
+        {"a book interior without bleed at the spine",
+         "      /BleedOffset [\n        28.35\n        0\n        28.35\n        28.35\n      ]\n", "", "",
+         // Qt's page is whole points high: the media starts 0.3 pt up.
+         {{"460.35 x 704.7 pts", "0.00 28.65 432.00 676.65"}, {"460.35 x 704.7 pts", "28.35 28.65 460.35 676.65"},
+          {"460.35 x 704.7 pts", "0.00 28.65 432.00 676.65"}},
+         "slugnote3", ""},  // in the bleed
+        {"reader spreads with crop marks and the page information",
+         "      /AddCropMarks true\n      /AddPageInfo true\n", "      /AsReaderSpreads true\n", "",
+         {{"480 x 696 pts", "24.00 24.00 456.00 672.00"}, {"912 x 696 pts", "24.00 24.00 888.00 672.00"}},
+         "Pages 2-3", "slugnote"},
+        {"the slug included", "", "      /IncludeSlug true\n", "",
+         {{"468 x 684 pts", "18.00 18.00 450.00 666.00"}, {"468 x 684 pts", "18.00 18.00 450.00 666.00"},
+          {"468 x 684 pts", "18.00 18.00 450.00 666.00"}},
+         "slugnote3", ""},
+        {"another program's namespace changes nothing", "", "",
+         "      /AsReaderSpreads true\n      /AddCropMarks true\n      /BleedOffset [ 9 9 9 9 ]\n",
+         {{"432 x 648 pts", "0.00 0.00 432.00 648.00"}, {"432 x 648 pts", "0.00 0.00 432.00 648.00"},
+          {"432 x 648 pts", "0.00 0.00 432.00 648.00"}},
+         "page3marker", "slugnote"},
+    };
+    NeedGui();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString preset = InFolder("real.joboptions"), out = InFolder("real.pdf");
+        Write(preset, RealPreset("", c.creativeSuite, c.inDesign, c.other));
+        PdfExportSettings s;
+        QString error;
+        ASSERT_TRUE(host::ReadJobOptions(preset, s, &error)) << error.toStdString();
+        ASSERT_TRUE(host::WritePdf({host::AllPages(d)}, s, "Real", out, &error)) << error.toStdString();
+        const PdfInfo info = Info(out);
+        EXPECT_EQ(info.version, "1.6");
+        ASSERT_EQ(info.boxes.size(), c.boxes.size());
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(info.boxes[i].size, c.boxes[i].first) << "page " << i + 1;
+            EXPECT_EQ(info.boxes[i].trim, c.boxes[i].second) << "page " << i + 1;
+        }
+        const QString last = Tool("pdftotext", {"-f", QString::number(info.pages), "-l", QString::number(info.pages), out, "-"});
+        EXPECT_TRUE(last.contains(c.text)) << last.toStdString();
+        if (*c.absent) EXPECT_FALSE(Tool("pdftotext", {out, "-"}).contains(c.absent));
+        for (const QString& line : Tool("pdffonts", {out}).split('\n', Qt::SkipEmptyParts).mid(2))
+            EXPECT_TRUE(QRegularExpression(R"(^[A-Z]{6}\+\S+ .* yes yes yes )").match(line).hasMatch()) << line.toStdString();
+        EXPECT_TRUE(Tool("qpdf", {"--check", out}).contains("No syntax or stream encoding errors"));
+    }
 }
