@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/Language.h"
+
 namespace platform {
 
 std::string SystemErrorText(int systemError) {
@@ -40,6 +42,33 @@ void SetEnvironment(const char* name, const std::string& value) {
 }  // namespace platform
 
 namespace platform {
+
+std::string LanguageFromOwnVariable() {
+    const std::string value = GetEnvironment("MRV_LANGUAGE");
+    if (value.empty()) return {};
+    const std::string code = LanguageOfLocale(value);
+    return code.empty() ? "enUS" : code;
+}
+
+std::string PreferredLanguage() {
+    const std::string own = LanguageFromOwnVariable();
+    if (!own.empty()) return own;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const std::string value = GetEnvironment(variable);
+        if (value.empty()) continue;
+        std::string_view rest = value;
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            const std::string code = LanguageOfLocale(rest.substr(0, colon));
+            if (!code.empty()) return code;
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+        // The variable that is set decides, even when nothing fits.
+        return "enUS";
+    }
+    return "enUS";
+}
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();

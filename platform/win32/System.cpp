@@ -5,6 +5,7 @@
 #include <io.h>
 #include <vector>
 
+#include "platform/Language.h"
 #include "platform/win32/Win32Support.h"
 
 #include <shellapi.h>
@@ -72,6 +73,34 @@ void SetEnvironment(const char* name, const std::string& value) {
 }  // namespace platform
 
 namespace platform {
+
+std::string LanguageFromOwnVariable() {
+    const std::string value = GetEnvironment("MRV_LANGUAGE");
+    if (value.empty()) return {};
+    const std::string code = LanguageOfLocale(value);
+    return code.empty() ? "enUS" : code;
+}
+
+std::string PreferredLanguage() {
+    const std::string own = LanguageFromOwnVariable();
+    if (!own.empty()) return own;
+    // The user's UI languages, most wanted first, as a list of names ("de-DE\0fr-FR\0\0").
+    ULONG count = 0, size = 0;
+    if (::GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+        std::vector<wchar_t> names(size);
+        if (::GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size)) {
+            // The first one decides, as the first variable set does elsewhere.
+            const std::string code = LanguageOfLocale(win32::Utf8FromWide(names.data()));
+            return code.empty() ? "enUS" : code;
+        }
+    }
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (::LCIDToLocaleName(MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0) {
+        const std::string code = LanguageOfLocale(win32::Utf8FromWide(name));
+        if (!code.empty()) return code;
+    }
+    return "enUS";
+}
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;

@@ -13,14 +13,14 @@
 #include "foundation/GException.h"
 #include "foundation/GStringPool.h"
 #include "platform/File.h"
+#include "platform/Language.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
 #include "prefs/GPrefTextFormat.h"
 
 namespace {
 
-const char* const kLanguages[GIDCSPTranslations::kLanguageCount] = {"enUS", "deDE", "esES", "frFR", "itIT",
-                                                                    "nlNL", "jaJA", "plPL", "zhCN"};
+const char* const* const kLanguages = platform::LanguageCodes();
 
 struct State {
     int starts = 0;
@@ -36,12 +36,6 @@ State& TheState() {
 bool IsLanguage(const std::string& code) {
     return std::find_if(kLanguages, kLanguages + GIDCSPTranslations::kLanguageCount,
                         [&](const char* l) { return code == l; }) != kLanguages + GIDCSPTranslations::kLanguageCount;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // "0x1CAADE5" or "30060005"; false for anything else.
@@ -66,40 +60,9 @@ namespace GIDCSPTranslations {
 
 const char* const* Languages() { return kLanguages; }
 
-std::string LanguageOfLocale(std::string_view locale) {
-    // language[_territory][.codeset][@modifier]
-    locale = locale.substr(0, locale.find_first_of(".@"));
-    const std::size_t separator = locale.find_first_of("_-");
-    const std::string language = Lower(locale.substr(0, separator));
-    const std::string territory = separator == std::string_view::npos ? "" : Lower(locale.substr(separator + 1));
-    if (language == "zh") {
-        // Traditional Chinese readers are better served by English than by simplified characters.
-        if (territory == "tw" || territory == "hk" || territory == "mo") return {};
-        return "zhCN";
-    }
-    // A code starts with its language.
-    for (const char* code : kLanguages) {
-        if (Lower(std::string_view(code, 2)) == language) return code;
-    }
-    return {};
-}
+std::string LanguageOfLocale(std::string_view locale) { return platform::LanguageOfLocale(locale); }
 
-std::string PreferredLanguage() {
-    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const std::string value = platform::GetEnvironment(variable);
-        if (value.empty()) continue;
-        std::string_view rest = value;
-        while (!rest.empty()) {
-            const std::size_t colon = rest.find(':');
-            const std::string code = LanguageOfLocale(rest.substr(0, colon));
-            if (!code.empty()) return code;
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
-        return "enUS";
-    }
-    return "enUS";
-}
+std::string PreferredLanguage() { return platform::PreferredLanguage(); }
 
 int ReadStringFiles(const GPathName& folder) {
     int added = 0;

@@ -16,8 +16,9 @@ constexpr int kLanguageCount = 9;
 
 // The code of one locale name such as "de_DE.UTF-8", "fr" or "zh_CN"; empty when none fits.
 std::string LanguageOfLocale(std::string_view locale);
-// The language the system prefers: the first of LANGUAGE (a list: its first entry that fits),
-// LC_ALL, LC_MESSAGES and LANG that is set decides; "enUS" when that fits no code.
+// The language the system prefers (platform::PreferredLanguage): MRV_LANGUAGE first, then on
+// POSIX systems the first of LANGUAGE (a list), LC_ALL, LC_MESSAGES and LANG that is set, on
+// Windows the user's preferred UI language; "enUS" when that fits no code.
 std::string PreferredLanguage();
 
 // Reads every file of the folder whose name begins with "CSP" into the string pool: each is

@@ -26,6 +26,7 @@ void SetLocale(const char* language, const char* all, const char* messages, cons
     platform::SetEnvironment("LC_ALL", all);
     platform::SetEnvironment("LC_MESSAGES", messages);
     platform::SetEnvironment("LANG", lang);
+    platform::SetEnvironment("MRV_LANGUAGE", "");
 }
 
 TEST(LanguageTest, TheFirstVariableSetDecides) {
@@ -60,6 +61,27 @@ TEST(LanguageTest, TheFirstVariableSetDecides) {
     }
 }
 
+// The project's own variable decides before the system's: tests choose a language with it.
+TEST(LanguageTest, TheProjectsOwnVariableDecidesFirst) {
+    struct Case {
+        const char *what, *own, *lang, *expected;
+    };
+    const Case cases[] = {
+        {"own variable over LANG", "fr_FR", "de_DE.UTF-8", "frFR"},
+        {"Windows' form of a name", "ja-JP", "", "jaJA"},
+        {"own variable that fits no code", "pt_BR", "de_DE.UTF-8", "enUS"},
+        {"traditional Chinese by script", "zh-Hant-TW", "", "enUS"},
+        {"simplified Chinese by script", "zh-Hans-CN", "", "zhCN"},
+        {"unset: the system's", "", "it_IT.UTF-8", "itIT"},
+    };
+    for (const Case& c : cases) {
+        SetLocale("", "", "", c.lang);
+        platform::SetEnvironment("MRV_LANGUAGE", c.own);
+        EXPECT_EQ(PreferredLanguage(), c.expected) << c.what;
+    }
+    platform::SetEnvironment("MRV_LANGUAGE", "");
+}
+
 // French chosen, the folder holding the French string file but no French Qt translation.
 TEST(LanguageTest, FrenchMessagesFromTheStringFileWhileQtTextsStayEnglish) {
     mrvtest::QtApp();
@@ -72,7 +94,7 @@ TEST(LanguageTest, FrenchMessagesFromTheStringFileWhileQtTextsStayEnglish) {
     fs::copy_file(MRV_TRANSLATIONS_DIR "/CSP_deDE.pref", mrvtest::NativePath(strings.Child("CSP_deDE.pref")));
     mrvtest::WriteFile(strings.Child("CSP_broken.pref"), "not a preference document");
     GIDCSPLayers::SetPlugInFile(plugins.Child("Plugin.so"));
-    SetLocale("", "", "", "fr_FR.UTF-8");
+    platform::SetEnvironment("MRV_LANGUAGE", "fr_FR");
     {
         GIDCSPLayers layers;
         EXPECT_EQ(GIDCSPTranslations::CurrentLanguage(), "frFR");
@@ -100,7 +122,7 @@ TEST(LanguageTest, AKeyTheLanguageLacksShowsTheEnglishText) {
                        "\xEF\xBB\xBF#BEGINPREFS\r\n\r\n\"deDE\"\r\n#BEGINDICT\r\n\"0x1CAADF6\" \"Das Buch ist leer oder "
                        "ung\xC3\xBCltig.\"\r\n\"30060023\" \"Kein aktuelles Buch.\"\r\n\"0xZZ\" \"x\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
     GIDCSPLayers::SetPlugInFile(plugins.Child("Plugin.so"));
-    SetLocale("", "", "", "de_DE.UTF-8");
+    platform::SetEnvironment("MRV_LANGUAGE", "de_DE");
     GIDCSPLayers layers;
     EXPECT_EQ(GStringPool::GetString(GIDCSPMessageKeys::kBookEmptyOrInvalid).ToUtf8(), "Das Buch ist leer oder ungültig.");
     EXPECT_EQ(GStringPool::GetString(GIDCSPMessageKeys::kNoCurrentBook).ToUtf8(), "Kein aktuelles Buch.");
