@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 #include "EngineTest.h"
 #include "host/model/Book.h"
@@ -432,4 +434,27 @@ TEST(PdfWriter, FailuresExplainAndLeaveAnEarlierFileAlone) {
         EXPECT_EQ(Read(InFolder("logo.png")), logo) << c.what;
         EXPECT_EQ(QDir(Folder()).entryList({"*.pdf*", ".*pdf*"}, QDir::Files | QDir::Hidden), QStringList{"kept.pdf"}) << c.what;
     }
+}
+
+TEST(PdfWriter, OnePageDrawsOntoAPainterAsThePdfHasIt) {
+    NeedGui();
+    const Document d = Load(Sample("Brochure.lhd"));
+    PdfExportSettings s;
+    s.useDocumentBleed = true;
+    s.cropMarks = s.colorBars = true;
+    s.marksWeight = 2;
+    EXPECT_EQ(host::PdfPageSize(d, 0, s), QSizeF(666, 846));
+    EXPECT_TRUE(host::PdfPageSize(d, 2, s).isEmpty());
+    QImage image(666, 846, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QString error;
+    ASSERT_TRUE(host::DrawPdfPage(painter, d, 0, s, &error)) << error.toStdString();
+    EXPECT_FALSE(host::DrawPdfPage(painter, d, 2, s, &error));
+    EXPECT_TRUE(error.contains("has no page 3")) << error.toStdString();
+    painter.end();
+    // The crop mark, the cyan patch and the cover's fill where the PDF has them.
+    EXPECT_LT(qGray(image.pixel(27, 9)), 100);
+    EXPECT_EQ(image.pixelColor(33, 9), QColor::fromCmykF(1, 0, 0, 0).toRgb());
+    EXPECT_EQ(image.pixelColor(100, 100), QColor("#1f4e79"));
 }
