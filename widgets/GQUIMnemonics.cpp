@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+const char* const kSource = "gquiMnemonicSource";
+const char* const kAssigned = "gquiMnemonicAssigned";
 
 // Only what every keyboard types with Alt.
 bool Typeable(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
@@ -56,6 +60,14 @@ void GQUIMnemonics::Assign(QWidget* root, const QList<const QWidget*>& skip) {
             continue;
         }
         if (text.isEmpty()) continue;
+        // A text this gave its mnemonic to starts again from what it was, so every run over the
+        // same texts gives the same letters.
+        if (w->property(kAssigned).toString() == text) text = w->property(kSource).toString();
+        w->setProperty(kSource, text);
+        set = [w, set](const QString& t) {
+            set(t);
+            w->setProperty(kAssigned, t);
+        };
         const QChar existing = MnemonicOf(text);
         if (!existing.isNull() && !used.contains(existing)) {
             used.insert(existing);

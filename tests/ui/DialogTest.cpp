@@ -586,6 +586,13 @@ TEST_F(DialogTest, EveryControlHasAMnemonicOfItsOwnInEveryLanguageAndTheKeysWork
             EXPECT_NE(label->buddy(), nullptr) << name;
             take(label->text(), name);
         }
+        // Given again (a translation installed while the dialog is up), the same letters.
+        std::vector<QString> texts;
+        for (QAbstractButton* button : dialog_->findChildren<QAbstractButton*>()) texts.push_back(button->text());
+        GQUIMnemonics::Assign(dialog_.get(), {Ok()});
+        std::vector<QString> again;
+        for (QAbstractButton* button : dialog_->findChildren<QAbstractButton*>()) again.push_back(button->text());
+        EXPECT_EQ(again, texts);
         // Alt and the letter of "Range:" chooses it and goes to the range, without removing anything.
         auto* range = Find<QRadioButton>("rangePagesRadio");
         const QChar letter = GQUIMnemonics::MnemonicOf(range->text());
