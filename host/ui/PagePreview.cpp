@@ -199,6 +199,10 @@ void PagePreview::Update() {
         pageLabel_->setText(tr("Page %1 of %2").arg(page_ + 1).arg(count));
     }
     zoomChooser_->setEnabled(document_ != nullptr);
+    // A fitted page needs no scroll bars, which would take the room it was fitted to.
+    const Qt::ScrollBarPolicy bars = zoom_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    scroll_->setHorizontalScrollBarPolicy(bars);
+    scroll_->setVerticalScrollBarPolicy(bars);
     const QSize wanted = canvas_->Wanted();
     canvas_->resize(wanted.isEmpty() ? scroll_->viewport()->size() : wanted.expandedTo(scroll_->viewport()->size()));
     canvas_->update();

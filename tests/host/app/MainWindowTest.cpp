@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
@@ -112,6 +114,31 @@ TEST(MainWindow, ShowsTheFrontDocumentsPagesAsTheyWillPrint) {
     const int width = canvas->width();
     QTest::keyClick(zoom, Qt::Key_Down);
     EXPECT_GT(canvas->width(), width);
+}
+
+// An export in window mode: how far it is, in a modal window whose Cancel stops it.
+TEST(MainWindow, AnExportShowsItsProgressAndStopsOnCancel) {
+    hosttest::App();
+    host::Host::Options options;
+    options.headless = false;
+    host::Host h(options);
+    h.Window().show();
+    host::sdk::Runtime& runtime = h.GetRuntime();
+    ASSERT_TRUE(runtime.exportProgress && runtime.exportEnded);
+    EXPECT_TRUE(runtime.exportProgress(3, 10));
+    auto* progress = h.Window().findChild<QProgressDialog*>(QStringLiteral("exportProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), progress);  // no menu starts another export
+    EXPECT_EQ(progress->labelText(), QStringLiteral("3 of 10 pages written"));
+    EXPECT_EQ(progress->value(), 3);
+    EXPECT_TRUE(runtime.exportProgress(4, 10));
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(runtime.exportProgress(5, 10));
+    runtime.exportEnded();
+    EXPECT_EQ(h.Window().findChild<QProgressDialog*>(QStringLiteral("exportProgress")), nullptr);
 }
 
 TEST(MainWindow, HeadlessAnswersAnyMessageBoxWithItsDefault) {
