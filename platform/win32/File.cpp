@@ -30,19 +30,19 @@ bool WriteAll(HANDLE file, const char* data, std::size_t size) {
 }  // namespace
 
 bool FileExists(const GPathName& path) noexcept {
-    return !path.IsEmpty() && ::GetFileAttributesW(W(path.GetNativeString())) != INVALID_FILE_ATTRIBUTES;
+    return !path.IsEmpty() && ::GetFileAttributesW(win32::SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool IsDirectory(const GPathName& path) noexcept {
     if (path.IsEmpty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(W(path.GetNativeString()));
+    const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     SYSTEMTIME utc{};
-    if (path.IsEmpty() || !::GetFileAttributesExW(W(path.GetNativeString()), GetFileExInfoStandard, &data) ||
+    if (path.IsEmpty() || !::GetFileAttributesExW(win32::SystemPath(path).c_str(), GetFileExInfoStandard, &data) ||
         !::FileTimeToSystemTime(&data.ftLastWriteTime, &utc)) {
         return std::nullopt;
     }
@@ -50,7 +50,7 @@ std::optional<GDateTime> GetModificationTime(const GPathName& path) noexcept {
 }
 
 GBuffer ReadWholeFile(const GPathName& path) {
-    Handle file(::CreateFileW(W(path.GetNativeString()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle file(::CreateFileW(win32::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         const DWORD error = ::GetLastError();
@@ -82,7 +82,7 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
     const GPathName folder = path.Parent();
     const GString prefix = (folder.IsEmpty() ? GString(u".") : folder.GetNativeString()) + GString(u"\\.") +
                            path.LeafName() + GString(u".");
-    const DWORD attributes = ::GetFileAttributesW(W(path.GetNativeString()));
+    const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(path).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     // A folder is never replaced by a file (ReplaceFileW under Wine would do it).
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) ThrowPlatformError(ERROR_ACCESS_DENIED);
@@ -96,7 +96,7 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
         temp = prefix + GString::FromAscii(std::to_string(::GetCurrentProcessId()) + "." + std::to_string(attempt) + ".tmp");
         // A new file is the user's alone: preference files may hold secrets. A replaced one
         // keeps its own access list (ReplaceFileW carries it over).
-        file.Reset(::CreateFileW(W(temp), GENERIC_WRITE, 0, exists ? nullptr : win32::UserOnlySecurity(), CREATE_NEW,
+        file.Reset(::CreateFileW(win32::LongPath(temp).c_str(), GENERIC_WRITE, 0, exists ? nullptr : win32::UserOnlySecurity(), CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.Valid() && (::GetLastError() != ERROR_FILE_EXISTS || attempt > 100)) {
             ThrowPlatformError(static_cast<int>(::GetLastError()));
@@ -107,18 +107,19 @@ void ReplaceFile(const GPathName& path, const GBuffer& content) {
     file.Reset();
     if (written) {
         const bool replaced =
-            (exists && ::ReplaceFileW(W(path.GetNativeString()), W(temp), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+            (exists && ::ReplaceFileW(win32::SystemPath(path).c_str(), win32::LongPath(temp).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                       nullptr, nullptr)) ||
-            ::MoveFileExW(W(temp), W(path.GetNativeString()), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            ::MoveFileExW(win32::LongPath(temp).c_str(), win32::SystemPath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         if (replaced) return;
         error = ::GetLastError();
     }
-    ::DeleteFileW(W(temp));
+    ::DeleteFileW(win32::LongPath(temp).c_str());
     ThrowPlatformError(static_cast<int>(error));
 }
 
 bool CreateFolder(const GPathName& path, bool parents) {
-    const wchar_t* native = W(path.GetNativeString());
+    const std::wstring nativePath = win32::SystemPath(path);
+    const wchar_t* native = nativePath.c_str();
     if (::CreateDirectoryW(native, nullptr)) return true;
     DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS) return false;
@@ -137,7 +138,7 @@ bool CreateFolder(const GPathName& path, bool parents) {
 }
 
 bool CreatePrivateFolder(const GPathName& path) {
-    if (::CreateDirectoryW(W(path.GetNativeString()), win32::UserOnlySecurity())) return true;
+    if (::CreateDirectoryW(win32::SystemPath(path).c_str(), win32::UserOnlySecurity())) return true;
     const DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS) return false;
     ThrowPlatformError(static_cast<int>(error));
@@ -145,14 +146,14 @@ bool CreatePrivateFolder(const GPathName& path) {
 
 bool MakeOwnPrivateFolder(const GPathName& path) {
     if (CreatePrivateFolder(path)) return true;
-    const DWORD attributes = ::GetFileAttributesW(W(path.GetNativeString()));
+    const DWORD attributes = ::GetFileAttributesW(win32::SystemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) ThrowPlatformError(static_cast<int>(::GetLastError()));
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool CreateNewFile(const GPathName& path) {
     // CREATE_NEW fails on anything at the path, a link included.
-    Handle file(::CreateFileW(W(path.GetNativeString()), GENERIC_WRITE, 0, win32::UserOnlySecurity(), CREATE_NEW,
+    Handle file(::CreateFileW(win32::SystemPath(path).c_str(), GENERIC_WRITE, 0, win32::UserOnlySecurity(), CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file.Valid()) return true;
     const DWORD error = ::GetLastError();
@@ -163,13 +164,14 @@ bool CreateNewFile(const GPathName& path) {
 void CreateSymbolicLink(const GPathName& target, const GPathName& link) {
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (IsDirectory(target)) flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
-    if (!::CreateSymbolicLinkW(W(link.GetNativeString()), W(target.GetNativeString()), flags)) {
+    if (!::CreateSymbolicLinkW(win32::SystemPath(link).c_str(), W(target.GetNativeString()), flags)) {
         ThrowPlatformError(static_cast<int>(::GetLastError()));
     }
 }
 
 bool RemoveFile(const GPathName& path) noexcept {
-    const wchar_t* native = W(path.GetNativeString());
+    const std::wstring nativePath = win32::SystemPath(path);
+    const wchar_t* native = nativePath.c_str();
     const DWORD attributes = ::GetFileAttributesW(native);
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ::RemoveDirectoryW(native) != 0;

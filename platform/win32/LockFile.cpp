@@ -19,8 +19,8 @@ namespace {
 // The lock file is made first, so that a failure to make it is an error at once: opening
 // alone answers "access denied" for it too, which would read as "not now" and wait for ever.
 void MakeLockFile(const GPathName& lockFile, bool exclusive) {
-    const GString native = lockFile.GetNativeString();
-    const wchar_t* path = win32::W(native);
+    const std::wstring native = win32::SystemPath(lockFile);
+    const wchar_t* path = native.c_str();
     const DWORD attributes = ::GetFileAttributesW(path);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // A read-only lock file never lets a writer in; readers only read it.
@@ -45,7 +45,7 @@ void MakeLockFile(const GPathName& lockFile, bool exclusive) {
 LockHandle TryLockFile(const GPathName& lockFile, LockMode mode) {
     const bool exclusive = mode == LockMode::kExclusive;
     MakeLockFile(lockFile, exclusive);
-    HANDLE file = ::CreateFileW(win32::W(lockFile.GetNativeString()), exclusive ? GENERIC_WRITE : GENERIC_READ,
+    HANDLE file = ::CreateFileW(win32::SystemPath(lockFile).c_str(), exclusive ? GENERIC_WRITE : GENERIC_READ,
                                 exclusive ? 0 : FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<LockHandle>(file);
     const DWORD error = ::GetLastError();

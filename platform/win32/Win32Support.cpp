@@ -22,6 +22,53 @@ std::string Utf8FromWide(std::wstring_view text) {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
+std::wstring LongPath(const GString& native) {
+    constexpr std::size_t kShortest = 260;
+    std::wstring path = Wide(native);
+    auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (path.size() < kShortest) return path;
+    if (path.size() >= 4 && slash(path[0]) && slash(path[1]) && (path[2] == L'?' || path[2] == L'.') && slash(path[3])) {
+        return path;  // already in a device form
+    }
+    std::wstring prefix;
+    std::size_t rootEnd = 0;  // the root stays as it is: "C:\\" or "server\\share\\"
+    if (path.size() >= 3 && ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z') && path[1] == L':' && slash(path[2])) {
+        prefix = L"\\\\?\\";
+        rootEnd = 3;
+    } else if (slash(path[0]) && slash(path[1]) && path.size() > 2 && !slash(path[2])) {
+        prefix = L"\\\\?\\UNC\\";
+        path.erase(0, 2);
+        // server and share
+        for (int part = 0; part < 2 && rootEnd < path.size(); ++part) {
+            while (rootEnd < path.size() && !slash(path[rootEnd])) ++rootEnd;
+            if (rootEnd < path.size()) ++rootEnd;
+        }
+    } else {
+        return path;  // relative: the system adds the current folder, and no prefix helps
+    }
+    std::wstring root = path.substr(0, rootEnd);
+    for (wchar_t& c : root) {
+        if (c == L'/') c = L'\\';
+    }
+    if (!root.empty() && root.back() != L'\\') root += L'\\';
+    std::vector<std::wstring> parts;
+    std::size_t at = rootEnd;
+    while (at <= path.size()) {
+        std::size_t end = at;
+        while (end < path.size() && !slash(path[end])) ++end;
+        const std::wstring part = path.substr(at, end - at);
+        if (part == L"..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::wstring out = prefix + root;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? L"\\" : L"") + parts[i];
+    return out;
+}
+
 std::wstring IPCObjectPrefix() {
     const std::string word = GetEnvironment("MRV_IPC_NAMESPACE");
     if (word.empty()) return std::wstring();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/GPathName.h"
 #include "foundation/GString.h"
 
 namespace platform::win32 {
@@ -16,6 +17,13 @@ std::wstring WideFromUtf8(std::string_view utf8);
 GString FromWide(const wchar_t* text, std::size_t length);
 inline GString FromWide(const std::wstring& text) { return FromWide(text.data(), text.size()); }
 std::string Utf8FromWide(std::wstring_view text);
+
+// The form of a native path the file calls take: an absolute path over 259 units gets the
+// long-path prefix (\\?\ or, for a UNC path, \\?\UNC\), with its separators, "." and
+// ".." resolved first, since the system does not resolve them after that prefix. Other paths
+// are unchanged.
+std::wstring LongPath(const GString& native);
+inline std::wstring SystemPath(const GPathName& path) { return LongPath(path.GetNativeString()); }
 
 // Closes a handle on every path out of a scope.
 class Handle {

@@ -1,6 +1,7 @@
 // What Windows does its own way: backslashes, drive and share roots, the long-path forms,
 // shell folders, TMP, module file names and the system's error texts.
 #include <windows.h>
+#undef ReplaceFile  // windows.h names its own
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/System.h"
+#include "platform/win32/Win32Support.h"
 
 namespace {
 
@@ -135,4 +137,44 @@ TEST(WindowsPaths, CurrentFolderFollowsTheProcess) {
     EXPECT_TRUE(platform::SamePathComponent(platform::GetCurrentFolder().GetNativeString(), folder.GetNativeString()));
     EXPECT_GE(platform::RootLength(platform::GetCurrentFolder().GetNativeString()), 3u);
     ::SetCurrentDirectoryW(L"C:\\");
+}
+
+// Paths over 259 units get the long-path prefix, with what the prefix no longer resolves
+// resolved first; shorter and relative ones stay as they are.
+TEST(WindowsLongPaths, AbsolutePathsOver259UnitsGetThePrefix) {
+    const std::u16string name(120, u'n');
+    struct Case {
+        const char* what;
+        std::u16string path;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"short", u"C:\\a\\b", u"C:\\a\\b"},
+        {"259 units", u"C:\\" + std::u16string(256, u'x'), u"C:\\" + std::u16string(256, u'x')},
+        {"260 units", u"C:\\" + std::u16string(257, u'x'), u"\\\\?\\C:\\" + std::u16string(257, u'x')},
+        {"slashes, dots and doubled separators", u"C:/" + name + u"//./" + name + u"/../" + name + u"\\x",
+         u"\\\\?\\C:\\" + name + u"\\" + name + u"\\x"},
+        {"UNC", u"\\\\server\\share\\" + name + u"\\" + name + u"\\" + name,
+         u"\\\\?\\UNC\\server\\share\\" + name + u"\\" + name + u"\\" + name},
+        {"already prefixed", u"\\\\?\\C:\\" + name + u"\\.\\" + name + u"\\" + name,
+         u"\\\\?\\C:\\" + name + u"\\.\\" + name + u"\\" + name},
+        {"relative", name + u"\\" + name + u"\\" + name, name + u"\\" + name + u"\\" + name},
+    };
+    for (const Case& c : cases) {
+        const std::wstring out = platform::win32::LongPath(GString(c.path));
+        EXPECT_EQ(std::u16string(out.begin(), out.end()), c.expected) << c.what;
+    }
+}
+
+TEST(WindowsLongPaths, AFileAt300UnitsIsWrittenReadAndRemoved) {
+    GPathName folder = mrvtest::TestFolder();
+    while (folder.GetNativeString().Length() < 240) folder = folder.Child(GString(std::u16string(40, u'd')));
+    const GPathName file = folder.Child(GString(std::u16string(300 - folder.GetNativeString().Length() - 1, u'f')));
+    ASSERT_EQ(file.GetNativeString().Length(), 300u);
+    ASSERT_TRUE(platform::CreateFolder(folder, true));
+    platform::ReplaceFile(file, GBuffer("long"));
+    EXPECT_TRUE(platform::FileExists(file));
+    EXPECT_EQ(platform::ReadWholeFile(file).Bytes(), "long");
+    EXPECT_TRUE(platform::RemoveFile(file));
+    EXPECT_FALSE(platform::FileExists(file));
 }
