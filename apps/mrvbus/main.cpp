@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -150,7 +151,8 @@ int Send(const std::vector<std::string>& args) {
     if (!ParseNumber(args[1], message)) return Usage("'send' takes a message number, not '" + args[1] + "'");
     std::string bytes;
     if (args.size() == 3) {
-        std::ifstream in(args[2], std::ios::binary);
+        // By its wide name on Windows, where a narrow one goes through the ANSI code page.
+        std::ifstream in(std::filesystem::u8path(args[2]), std::ios::binary);
         if (!in) {
             std::cerr << "mrvbus: " << GSimpleException(kErrFileNotFound, args[2]).what() << "\n";
             return kExitError;

@@ -1,14 +1,17 @@
 // sample-connector PATH: a Connector program as the companion starts it. It copies the file
-// or package folder it is given into ~/Connector Output/<Connector name>/, one folder deeper
+// or package folder it is given into ~/Connector Output/<Connector name>/ (the user's profile
+// folder on Windows, and the Connector's name as a safe folder name), one folder deeper
 // when that name is taken already, so that no delivery overwrites another, and prints where
 // it went. The Connector's name comes from the environment (MORVALE_CONNECTOR_NAME).
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Usage.h"
 
+#include "export/GCPTExportPaths.h"
 #include "foundation/GFileSystemBase.h"
 #include "platform/System.h"
 
@@ -16,13 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name that stays one folder: no separators, no "." or "..".
-std::string FolderName(std::string name) {
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
-    }
-    if (name.empty() || name == "." || name == "..") name = "Unnamed Connector";
-    return name;
+// A name that stays one folder that every system takes, as the plug-in makes it.
+std::string FolderName(const std::string& name) {
+    if (name.empty()) return "Unnamed Connector";
+    return GCPTExportPaths::SafeFolderName(GString::FromUtf8(name)).ToUtf8();
+}
+
+// Windows has no HOME: the user's profile folder is the home there.
+std::string HomeFolder() {
+#ifdef _WIN32
+    return platform::GetEnvironment("USERPROFILE");
+#else
+    return platform::GetEnvironment("HOME");
+#endif
 }
 
 // Puts the delivery at `target` unless something is there already: the name is claimed in
@@ -64,12 +73,14 @@ int main(int argc, char** argv) {
                                               : "one PATH is taken, but " + std::to_string(args.size()) + " arguments were given",
                                  kUsage);
     try {
-        const fs::path source = fs::u8path(argv[1]);
+        // The argument in UTF-8 (from the wide command line on Windows), opened by its wide name there.
+        const fs::path source = fs::u8path(args[0]);
         if (!fs::exists(source)) {
-            std::cerr << "sample-connector: nothing at " << argv[1] << "\n";
+            std::cerr << "sample-connector: nothing at " << args[0] << "\n";
             return 1;
         }
-        const std::string home = platform::GetEnvironment("HOME");
+        const std::string home = HomeFolder();
+        if (home.empty()) throw std::runtime_error("no home folder");
         fs::path folder = fs::u8path(home) / "Connector Output" / fs::u8path(FolderName(platform::GetEnvironment("MORVALE_CONNECTOR_NAME")));
         fs::create_directories(folder);
         fs::path target = folder / source.filename();
