@@ -177,6 +177,8 @@ void MainWindow::Refresh() {
         if (doc->Model().IsModified()) name += QStringLiteral(" *");
         documentList_->addItem(name);
     }
+    // The front one (the last) is the one previewed.
+    documentList_->setCurrentRow(documentList_->count() - 1);
     // The front document with the session's PDF settings, its own bleed and slug shown.
     const sdk::DocumentBoss* front = runtime_.FrontDocument();
     PdfExportSettings shown = runtime_.SessionPdfSettings();
