@@ -436,7 +436,7 @@ QByteArray MarksContent(const MarkPlan& plan, double weight, double top) {
 // A subset's name as the PDF reference prescribes, "ABCDEF+Name": the tag the font descriptor
 // has, else one made from the name and the object.
 void TagSubset(QPDFObjectHandle font, std::set<QPDFObjGen>& done) {
-    if (!font.isDictionary() || !done.insert(font.getObjGen()).second) return;
+    if (!font.isDictionary() || (font.isIndirect() && !done.insert(font.getObjGen()).second)) return;
     QPDFObjectHandle described = font;
     if (font.getKey("/Subtype").isNameAndEquals("/Type0")) {
         QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
