@@ -24,7 +24,11 @@ using sdk::File;
 using sdk::Pm;
 
 int Usage(const QString& reason) {
-    std::fprintf(stderr, "layout-host: %s\n", reason.toUtf8().constData());
+    std::fprintf(stderr,
+                 "layout-host: %s\n"
+                 "usage: layout-host export-pdf DOC_OR_BOOK --joboptions FILE --out PDF [--range TEXT] [--spreads]\n"
+                 "       layout-host package DOC_OR_BOOK --out FOLDER\n",
+                 reason.toUtf8().constData());
     return 2;
 }
 

@@ -25,6 +25,8 @@ TEST(Tools, HelpAndUsageErrors) {
         {"layout-host -h", LAYOUT_HOST_PATH, {"-h"}, 0, "--headless", nullptr},
         {"layout-host, an unknown option", LAYOUT_HOST_PATH, {"--bogus"}, 2, nullptr, "unknown option '--bogus'\nusage: layout-host"},
         {"layout-host, a missing value", LAYOUT_HOST_PATH, {"--open"}, 2, nullptr, "--open needs a value\nusage: layout-host"},
+        {"layout-host export-pdf without job options", LAYOUT_HOST_PATH, {"export-pdf", "a.lhd", "--out", "a.pdf"}, 2, nullptr,
+         "export-pdf needs --joboptions FILE and --out PDF\nusage: layout-host export-pdf"},
         {"companion --help", COMPANION_PATH, {"--help"}, 0, "usage: VidizevOvoziroriRiz serve", nullptr},
         {"companion -h", COMPANION_PATH, {"-h"}, 0, "connector add NAME", nullptr},
         {"companion, nothing", COMPANION_PATH, {}, 2, nullptr, "no command given\nusage: VidizevOvoziroriRiz"},
