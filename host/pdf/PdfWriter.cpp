@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <map>
 #include <set>
 
 #include <unistd.h>
@@ -492,7 +493,8 @@ bool FinishPdf(const QString& drawn, const std::vector<OutputPage>& pages, const
             std::fclose(file);
             return fail(QStringLiteral("the PDF has %1 pages instead of %2").arg(helpers.size()).arg(pages.size()));
         }
-        QPDFObjectHandle registration;
+        QPDFObjectHandle registration, opening;
+        std::map<QByteArray, QPDFObjectHandle> marks;
         std::set<QPDFObjGen> fonts;
         for (size_t i = 0; i < pages.size(); ++i) {
             QPDFObjectHandle media = helpers[i].getMediaBox();
@@ -524,9 +526,13 @@ bool FinishPdf(const QString& drawn, const std::vector<OutputPage>& pages, const
             }
             spaces.replaceKey("/LhAll", registration);
             // Qt's content leaves its own transformation in place: ours comes after it is undone.
-            helpers[i].addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-            helpers[i].addPageContents(
-                QPDFObjectHandle::newStream(&pdf, ("Q\n" + MarksContent(p.marks, s.marksWeight, top)).toStdString()), false);
+            // Pages of one size have the same marks: one stream serves them all.
+            if (!opening.isInitialized()) opening = QPDFObjectHandle::newStream(&pdf, "q\n");
+            const QByteArray content = "Q\n" + MarksContent(p.marks, s.marksWeight, top);
+            auto made = marks.find(content);
+            if (made == marks.end()) made = marks.emplace(content, QPDFObjectHandle::newStream(&pdf, content.toStdString())).first;
+            helpers[i].addPageContents(opening, true);
+            helpers[i].addPageContents(made->second, false);
         }
         QPDFWriter writer(pdf);
         writer.setOutputFile("export", file, false);
