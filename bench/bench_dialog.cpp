@@ -1,7 +1,8 @@
-// Opening the Export to Connector dialog (offscreen) until it is ready, with 1,000 registered
-// Connectors: the list filled from the registry, sorted, the last choice restored and that
-// Connector's settings archive read. Beside it the two ways of filling the list: the
-// registry's one-pass offered list and a lookup per Connector.
+// Opening the Export to Connector dialog (offscreen) until it is ready, with 10, 1,000 and
+// 10,000 registered Connectors: the list filled from the registry, sorted, the last choice
+// restored and that Connector's settings archive read; and closing it, which reads the list
+// once more. Beside it, at 1,000, the two ways of filling the list: the registry's one-pass
+// offered list and a lookup per Connector.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,30 +28,31 @@ constexpr int kConnectors = 1000;
 
 const std::string& Root() { return benchworld::Root("bench_dialog"); }
 
-// The plug-in's world with a last choice and 1,000 Connectors, each with its own settings
+// The plug-in's world with a last choice and `count` Connectors, each with its own settings
 // folder holding the same archive.
-void MakeWorld() {
-    static bool made = false;
-    if (made) return;
-    made = true;
-    benchworld::Use(Root());
+void MakeWorld(int count = kConnectors) {
+    static int made = 0;
+    if (made == count) return;
+    if (made == 0) benchworld::Use(Root());
+    else std::filesystem::remove(ConnectorRegistry::GetRegistryFilePath().ToUtf8());
+    made = count;
     GPreferences::Set(kUserModule, "CSPluginUI", "LastSelectedPDFSetting", GString::FromAscii("Connector 500"));
     GQUILayer::Initialize();
     const GPathName first = GPathName::FromUtf8(Root() + "/home/ConnectorSettings.zip");
     benchworld::WriteSettingsArchive(first, "<< /CompatibilityLevel 1.6 >>\n");
-    benchworld::RegisterConnectors(kConnectors, [&](int i, GDict& record) {
+    benchworld::RegisterConnectors(count, [&](int i, GDict& record) {
         const GPathName folder = ConnectorRegistry::GetSettingsFolder().Child("S" + std::to_string(i));
         platform::CreateFolder(folder, true);
         const GPathName archive = folder.Child("ConnectorSettings.zip");
-        std::filesystem::copy_file(first.ToUtf8(), archive.ToUtf8());
-        record["PDFSettings"] = GString::FromAscii("PDF Settings " + std::to_string(kConnectors - i));
+        std::filesystem::copy_file(first.ToUtf8(), archive.ToUtf8(), std::filesystem::copy_options::skip_existing);
+        record["PDFSettings"] = GString::FromAscii("PDF Settings " + std::to_string(count - i));
         record["ApplicationPath"] = ConnectorRegistry::GetCacheFolder().Child(std::to_string(i + 1)).Child("app").GetNativeString();
         record["ContextFilePath"] = archive.GetNativeString();
     });
 }
 
 void BM_OpenDialog(benchmark::State& state) {
-    MakeWorld();
+    MakeWorld(static_cast<int>(state.range(0)));
     GIDCSPSaveAsAction action;
     ExportDialogOptions options;
     for (int key = 0; key <= 5; ++key) options.Set(key, true);
@@ -63,6 +65,8 @@ void BM_OpenDialog(benchmark::State& state) {
         state.PauseTiming();
         dialog.hide();
         state.ResumeTiming();
+        // Closing: what the dialog does on its way out.
+        dialog.OnExit();
     }
 }
 
@@ -86,7 +90,7 @@ void BM_FillListPerConnector(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDialog)->Arg(10)->Arg(kConnectors)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillListOnePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillListPerConnector)->Unit(benchmark::kMillisecond)->Iterations(3);
 

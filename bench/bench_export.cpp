@@ -1,12 +1,17 @@
 // The plug-in's own cost of one export, from the request to the hand-off, for a registry of
-// 1,000 Connectors: the job built for the chosen Connector (registry read, settings archive
-// read and extracted), the export request with its checks (export folder, PDF settings
-// extracted again), and the two jobs' texts. The host's rendering and the companion's wait
-// are left out: the PDF and package steps only name their files.
+// 1,000 Connectors: as a dialog runs it, the job built for the chosen Connector (the
+// dialog's one registry read, the settings archive read and extracted once, its folder put
+// on the left-over list: the one preference write), the export request with its checks
+// (export folder, the dialog's extraction), the two jobs' texts and the dialog's close. The
+// host's rendering and the companion's wait are left out: the PDF and package steps only
+// name their files. Beside it, what one durable write costs: the preference file, and a
+// bare fsync of a small file.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 #include "PluginBenchWorld.h"
 #include "connector/ConnectorRegistry.h"
@@ -101,20 +106,47 @@ void BM_JobTexts(benchmark::State& state) {
     }
 }
 
-// All of it, as the dialog's OK runs it; with the argument 0 no left-over list is kept
-// (no preference file written), to show what saving that list costs.
+// All of it, as the dialog runs it; with the argument 0 no left-over list is kept (no
+// preference file written), to show what saving that list costs.
 void BM_OneExport(benchmark::State& state) {
     const GString name = MakeWorld();
     if (state.range(0) == 0) GPreferences::RemovePrefModule(kUserModule);
     NamingAction action;
     for (auto _ : state) {
-        auto job = GCPTConnectorSettings::BuildProperties(name);
+        GCPTConnectorSettings::DialogSettings dialog;
+        auto job = dialog.BuildProperties(name);
         GSignalT<GCPTSaveAsProperties>::Send(GCPTSaveAsAction::kExportRequest, *job);
         benchmark::DoNotOptimize(JobHandOff::MakeJob(name, action.GetPDFPath()).ToPayload());
         const GString package = GCPTSaveAsTool::PackageJobText(action.GetPackagePath(), job->GetCacheNumber());
         benchmark::DoNotOptimize(JobHandOff::MakeJob(name, GPathName(package)).ToPayload());
         Tidy(state);
     }
+}
+
+// One durable write of the plug-in's preference file as it stands in the benchmark.
+void BM_PreferenceFileWrite(benchmark::State& state) {
+    MakeWorld();
+    GPrefModule* user = GPreferences::GetPrefModule(kUserModule);
+    if (!user) {
+        state.SkipWithError("no preference file");
+        return;
+    }
+    for (auto _ : state) {
+        user->SetDirty(true);
+        user->FlushPrefs();
+    }
+}
+
+// The floor under it: 4 KB written and fsync'ed in place.
+void BM_Fsync4KB(benchmark::State& state) {
+    MakeWorld();
+    const std::string path = Root() + "/fsync.bin";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string block(4096, 'f');
+    for (auto _ : state) {
+        if (::pwrite(fd, block.data(), block.size(), 0) != 4096 || ::fsync(fd) != 0) state.SkipWithError("write failed");
+    }
+    ::close(fd);
 }
 
 }  // namespace
@@ -124,6 +156,8 @@ BENCHMARK(BM_ExportRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JobTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RegistryLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneExport)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreferenceFileWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fsync4KB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ConnectorRecord.h"
@@ -30,5 +31,26 @@ bool RemoveConnectorFromPlugin(const GString& name);
 // The record and the two identifiers an export files its results under.
 bool GetConnectorIdentifiers(const GString& name, ConnectorRecord& record, std::int32_t& cacheNumber,
                              GString& settingsIdentifier);
+
+// One read of the registry that the calls above answer from while it lives (the innermost
+// one): a dialog reads the registry when it opens and keeps what it read until it closes,
+// however many lists and lookups it makes. The file is read at the first call, unless the
+// process read that very version of it before (same file, size and modification time); a
+// change made through RemoveConnectorFromPlugin is read anew at the next.
+class RegistrySnapshot {
+public:
+    RegistrySnapshot();
+    ~RegistrySnapshot();
+    RegistrySnapshot(const RegistrySnapshot&) = delete;
+    RegistrySnapshot& operator=(const RegistrySnapshot&) = delete;
+
+    struct Data;
+
+private:
+    friend const Data* CurrentSnapshot();
+    friend void ForgetSnapshot();
+    std::shared_ptr<const Data> data_;
+    RegistrySnapshot* previous_;
+};
 
 }  // namespace ConnectorServices

@@ -82,9 +82,10 @@ DialogSettings::DialogSettings() : previous_(gCurrent) { gCurrent = this; }
 
 DialogSettings::~DialogSettings() {
     if (gCurrent == this) gCurrent = previous_;
-    // Nothing reads them after the dialog: the export ran inside it.
+    // Nothing reads them after the dialog: the export ran inside it. Their entries stay for
+    // the tool layer's stop, so that an export writes the preference file once.
     for (const auto& [name, content] : read_) {
-        if (!content.folder.IsEmpty()) GCPTLeftOvers::RemoveLeftOver(content.folder);
+        if (!content.folder.IsEmpty()) GCPTLeftOvers::RemoveLeftOverKeepingEntry(content.folder);
     }
 }
 

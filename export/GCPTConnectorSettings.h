@@ -5,6 +5,7 @@
 
 #include "GCPTSaveAsProperties.h"
 #include "connector/ConnectorRecord.h"
+#include "connector/ConnectorServices.h"
 #include "prefs/GPrefTypes.h"
 
 // Reads a Connector's settings archive: a password-protected zip with the plug-in settings
@@ -29,6 +30,8 @@ std::unique_ptr<GCPTSaveAsProperties> BuildProperties(const GString& connectorNa
 // The Connector settings that one dialog read, kept per Connector for the dialog's life:
 // choosing a Connector again, and the export's check, extract nothing more. While it lives
 // it is the one that CanRetrievePDFSettings consults; its extraction folders go with it.
+// It also holds the dialog's one read of the registry, which every list and lookup of the
+// dialog and its export answer from.
 class DialogSettings {
 public:
     DialogSettings();
@@ -45,6 +48,7 @@ public:
     static DialogSettings* Current();
 
 private:
+    ConnectorServices::RegistrySnapshot registry_;
     std::map<GString, ArchiveContent> read_;
     DialogSettings* previous_;
 };

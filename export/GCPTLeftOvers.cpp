@@ -159,6 +159,8 @@ void RemoveLeftOver(const GPathName& path) {
     });
 }
 
+void RemoveLeftOverKeepingEntry(const GPathName& path) { RemoveRetrying(path, 10); }
+
 void RemoveLeftOvers() {
     GPrefModule* user = GPreferences::GetPrefModule(kUserModule);
     if (!user) return;

@@ -22,6 +22,11 @@ void RecordLeftOver(const GPathName& path);
 // Removes the path now (a folder with its content) and its entries in the list.
 void RemoveLeftOver(const GPathName& path);
 
+// Removes the path now but leaves its entry, saving a write of the preference file: the
+// entry is this process's own, so the next RemoveLeftOvers drops it. For what a dialog
+// extracted, so that an export writes the list once.
+void RemoveLeftOverKeepingEntry(const GPathName& path);
+
 // Removes the paths of the left-over files list that are this process's own or whose owner
 // is gone (no such process, or a process of that id that started later), a path without an
 // owner too (a list written before owners were kept): a folder with its content, a link
