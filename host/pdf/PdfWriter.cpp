@@ -373,7 +373,6 @@ class DrawnFile : public QIODevice {
 public:
     explicit DrawnFile(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
     ~DrawnFile() override { Flush(); }
-    bool isSequential() const override { return true; }
     // 0 once everything is written, else the errno of the failure.
     int Flush() {
         for (int done = 0; error_ == 0 && done < buffer_.size();) {
