@@ -469,9 +469,9 @@ QPDFObjectHandle Box(double llx, double lly, double urx, double ury) {
 }
 
 // Sets each page's boxes from the layout, adds the marks in their own colours, names font
-// subsets and writes the given PDF version to `fd`, file to file. Qt's page is at least as large
+// subsets and writes the given PDF version to `fd`, from the drawn file mapped into memory. Qt's page is at least as large
 // as the media (it rounds sizes to whole points), its content at the top left.
-bool FinishPdf(const QString& drawn, const std::vector<OutputPage>& pages, const PdfExportSettings& s, int fd,
+bool FinishPdf(const uchar* drawn, qint64 size, const std::vector<OutputPage>& pages, const PdfExportSettings& s, int fd,
                QString* error) {
     const auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("setting the page boxes failed: %1").arg(why);
@@ -486,7 +486,7 @@ bool FinishPdf(const QString& drawn, const std::vector<OutputPage>& pages, const
     }
     try {
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(drawn).constData());
+        pdf.processMemoryFile("drawn", reinterpret_cast<const char*>(drawn), static_cast<size_t>(size));
         std::vector<QPDFPageObjectHelper> helpers = QPDFPageDocumentHelper(pdf).getAllPages();
         if (helpers.size() != pages.size()) {
             std::fclose(file);
@@ -655,7 +655,12 @@ bool WritePdf(const std::vector<PdfPart>& parts, const PdfExportSettings& settin
         return fail(QStringLiteral("cannot write %1: %2").arg(outputPath, QString::fromLocal8Bit(std::strerror(code))));
     const double drawSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    if (!ReplaceFile(outputPath, [&](int fd, QString* why) { return FinishPdf(drawn.fileName(), pages, settings, fd, why); },
+    // Mapped, not read: qpdf reading the file itself seeks once or more an object, and the
+    // system can drop mapped pages it needs elsewhere.
+    const qint64 size = drawn.size();
+    const uchar* mapped = drawn.map(0, size);
+    if (!mapped) return fail(QStringLiteral("cannot write %1: %2").arg(outputPath, drawn.errorString()));
+    if (!ReplaceFile(outputPath, [&](int fd, QString* why) { return FinishPdf(mapped, size, pages, settings, fd, why); },
                      error))
         return false;
     const double boxSeconds = timer.nsecsElapsed() / 1e9;
