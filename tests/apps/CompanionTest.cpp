@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sys/wait.h>
 #include <thread>
 
 #include "TestSupport.h"
@@ -72,6 +73,7 @@ protected:
     void TearDown() override {
         for (platform::ProcessId pid : servers_) {
             platform::StopProcess(pid);
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
             EXPECT_EQ(mrvtest::WaitChild(pid), 0) << "a companion leaves on SIGTERM";
         }
         EndIPCLayer();
@@ -83,17 +85,21 @@ protected:
         GPPIPCManager::GetInstance()->WaitForProcess(pid);
         return pid;
     }
-    // A companion that ticks once as it starts and then not for a minute: what reaches its
-    // queue waits there.
+    // A companion frozen after its first tick (senders wake one that waits): what reaches its
+    // queue waits there until it is told to go on.
     platform::ProcessId ServeDeaf() {
         const platform::ProcessId pid = Serve("60000");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past its first tick
+        ::kill(static_cast<pid_t>(pid), SIGSTOP);
+        int status = 0;
+        EXPECT_EQ(::waitpid(static_cast<pid_t>(pid), &status, WUNTRACED), static_cast<pid_t>(pid));
         return pid;
     }
-    // Ends a companion with a signal; its exit code.
+    // Ends a companion with a signal (going on first when frozen); its exit code.
     int Stop(platform::ProcessId pid, int signal) {
         servers_.erase(std::remove(servers_.begin(), servers_.end(), pid), servers_.end());
         ::kill(static_cast<pid_t>(pid), signal);
+        ::kill(static_cast<pid_t>(pid), SIGCONT);
         return mrvtest::WaitChild(pid);
     }
     // The companion's queue on the bus.
@@ -302,6 +308,21 @@ TEST_F(Serving, AJobQueuedWhenTheCompanionIsToldToStopIsHandledBeforeItLeaves) {
         EXPECT_TRUE(Contains(JournalLines().back(), "\"outcome\":\"delivered\""));
         EXPECT_TRUE(mrvtest::WaitUntil([&] { return fs::exists(OutputFolder("Proof") / pdf.LeafName().ToUtf8()); }));
     }
+}
+
+// Its tick is only the fallback for senders that set no wake-up: one that sets it is taken
+// at once, far within its wait, however long the tick.
+TEST_F(Serving, ASenderWakesACompanionWhoseTickIsAMinute) {
+    AddConnector("Proof");
+    const GPathName pdf = mrvtest::TestFolder().Child("Woken.pdf");
+    mrvtest::WriteFile(pdf, "%PDF-1.4");
+    const platform::ProcessId pid = Serve("60000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past its first tick
+    const auto sent = Companion({"send", pdf.ToUtf8(), "--connector", "Proof"});
+    EXPECT_EQ(sent.code, 0) << sent.err;
+    EXPECT_EQ(Stop(pid, SIGTERM), 0);
+    ASSERT_FALSE(JournalLines().empty());
+    EXPECT_TRUE(Contains(JournalLines().back(), "\"outcome\":\"delivered\""));
 }
 
 TEST_F(Serving, AHandOffThatNoCompanionTookIsAFailure) {
