@@ -161,6 +161,7 @@ GCSPUSaveAsQuillaretPDFDialog::GCSPUSaveAsQuillaretPDFDialog(const GString& titl
     allPages_->setChecked(true);
     pageRange_->setEnabled(false);
 
+    GiveEnglishTexts();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || now->window() != this) SetMode(kNormalMode);
@@ -458,6 +459,15 @@ bool GCSPUSaveAsQuillaretPDFDialog::eventFilter(QObject* watched, QEvent* event)
         if (widget && widget->window() == this && key != Qt::Key_Alt && !IsEnterKey(key)) SetMode(kNormalMode);
     }
     return GQUIWindow::eventFilter(watched, event);
+}
+
+void GCSPUSaveAsQuillaretPDFDialog::GiveEnglishTexts() {
+    const std::pair<const char*, const char*> texts[] = {
+        {"pdfSettingsLabel", "PDF Settings:"}, {"filterLabel", "Filter:"}, {"pagesLabel", "Pages:"},
+        {"allPagesRadio", "All"}, {"rangePagesRadio", "Range:"}, {"includeFilePackageCheck", "Include File Package"},
+        {GQUICollapsibleFrame::kButtonName, "Options"}, {"cancelButton", "Cancel"}};
+    for (const auto& [name, english] : texts)
+        if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) GQUIMnemonics::SetEnglishText(w, english);
 }
 
 void GCSPUSaveAsQuillaretPDFDialog::showEvent(QShowEvent* event) {

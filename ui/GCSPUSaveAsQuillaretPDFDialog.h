@@ -64,6 +64,8 @@ private:
     // The preference group of the listed Connector; empty when it has none.
     GBuffer SettingsGroupAt(int index) const;
     void SetMode(int mode);
+    // For the mnemonics of texts without a Latin letter of their own.
+    void GiveEnglishTexts();
     QPushButton* OkButton() const;
 
     struct ListItem {

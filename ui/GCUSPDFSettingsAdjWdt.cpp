@@ -11,9 +11,11 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "export/PluginSettingsView.h"
+#include "widgets/GQUIMnemonics.h"
 #include "widgets/GQUIUnitSpinBox.h"
 
 namespace {
@@ -85,6 +87,14 @@ GCUSPDFSettingsAdjWdt::GCUSPDFSettingsAdjWdt(QWidget* parent) : QWidget(parent) 
     layout->addWidget(slugArea_);
     layout->addWidget(printSpreads_);
 
+    // For the mnemonics of texts without a Latin letter of their own.
+    const std::pair<QWidget*, const char*> english[] = {
+        {bleed_, "Bleed:"}, {useDocBleed_, "Use Document Bleed Settings"}, {slugArea_, "Include Slug Area (For Bleed)"},
+        {printSpreads_, "Print Spreads"}, {allMarks_, "All Printer's Marks"}, {weightLabel_, "Weight:"},
+        {colorBars_, "Color Bars"}, {pageInfo_, "Page Information"}, {crop_, "Crop"}, {bleedMark_, "Bleed"},
+        {registration_, "Registration"}};
+    for (const auto& [widget, text] : english) GQUIMnemonics::SetEnglishText(widget, text);
+
     connect(bleed_, &QCheckBox::stateChanged, this, &GCUSPDFSettingsAdjWdt::OnBleedValueChecked);
     connect(useDocBleed_, &QCheckBox::stateChanged, this, &GCUSPDFSettingsAdjWdt::OnUseDocSettingsChecked);
     connect(allMarks_, &QCheckBox::stateChanged, this, &GCUSPDFSettingsAdjWdt::OnPrinterMarksChecked);
@@ -126,6 +136,7 @@ QLayout* GCUSPDFSettingsAdjWdt::CreateMarksRows() {
     offsetLabel->setObjectName(QStringLiteral("offsetLabel"));
     offsetLabel->setToolTip(offset_->toolTip());
     offsetLabel->setBuddy(offset_);
+    GQUIMnemonics::SetEnglishText(offsetLabel, "Offset:");
     weightLabel_->setBuddy(weight_);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(5);

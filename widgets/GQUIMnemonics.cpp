@@ -16,6 +16,7 @@ namespace {
 
 const char* const kSource = "gquiMnemonicSource";
 const char* const kAssigned = "gquiMnemonicAssigned";
+const char* const kHint = "gquiMnemonicHint";
 
 // Only what every keyboard types with Alt.
 bool Typeable(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
@@ -36,6 +37,10 @@ int MarkerAt(const QString& text) {
 }
 
 }  // namespace
+
+void GQUIMnemonics::SetEnglishText(QWidget* widget, const char* text) {
+    widget->setProperty(kHint, QString::fromUtf8(text));
+}
 
 QChar GQUIMnemonics::MnemonicOf(const QString& text) {
     const int at = MarkerAt(text);
@@ -115,13 +120,16 @@ void GQUIMnemonics::Assign(QWidget* root, const QList<const QWidget*>& skip) {
     }
     for (std::size_t h = 0; h < holders.size(); ++h) {
         if (done[h]) continue;
-        for (char c = 'A'; c <= 'Z'; ++c) {
-            if (used.contains(QLatin1Char(c))) continue;
-            used.insert(QLatin1Char(c));
+        // The English text's letters first (範囲(&R) for "Range:"), then any free one.
+        QString candidates = holders[h].widget->property(kHint).toString().toUpper();
+        candidates += QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        for (const QChar c : candidates) {
+            if (!Typeable(c) || used.contains(c)) continue;
+            used.insert(c);
             QString text = holders[h].text;
             int at = text.size();
             while (at > 0 && (text[at - 1] == QLatin1Char(':') || text[at - 1] == QChar(0xFF1A) || text[at - 1].isSpace())) --at;
-            holders[h].set(text.insert(at, QStringLiteral("(&%1)").arg(QLatin1Char(c))));
+            holders[h].set(text.insert(at, QStringLiteral("(&%1)").arg(c)));
             break;
         }
     }

@@ -15,6 +15,9 @@ namespace GQUIMnemonics {
 // as programs in those languages write it. A mnemonic a text has already is kept when free.
 void Assign(QWidget* root, const QList<const QWidget*>& skip = {});
 
+// The text's English words, whose letters a text without a free one of its own takes first.
+void SetEnglishText(QWidget* widget, const char* text);
+
 // The character after the text's mnemonic marker, uppercase; null when it has none.
 QChar MnemonicOf(const QString& text);
 

@@ -586,6 +586,9 @@ TEST_F(DialogTest, EveryControlHasAMnemonicOfItsOwnInEveryLanguageAndTheKeysWork
             EXPECT_NE(label->buddy(), nullptr) << name;
             take(label->text(), name);
         }
+        // Where the text has no Latin letter, the English word's: 範囲(&R) for "Range:".
+        if (std::string(code) == "jaJA" || std::string(code) == "zhCN")
+            EXPECT_EQ(GQUIMnemonics::MnemonicOf(Find<QRadioButton>("rangePagesRadio")->text()), QLatin1Char('R'));
         // Given again (a translation installed while the dialog is up), the same letters.
         std::vector<QString> texts;
         for (QAbstractButton* button : dialog_->findChildren<QAbstractButton*>()) texts.push_back(button->text());
