@@ -10,7 +10,7 @@
 #include "plugin/GIDCSPMessageKeys.h"
 
 GCPTSaveAsAction::GCPTSaveAsAction() {
-    SetMenuTitle(ToGString(QObject::tr("Export to Connector...")));
+    SetMenuTitle(ToGString(QObject::tr("&Export to Connector...")));
     SetDialogTitle(ToGString(QObject::tr("Export to Connector")));
     Subscribe(kExportRequest);
 }

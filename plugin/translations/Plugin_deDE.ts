@@ -189,12 +189,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Export to Connector...</source>
-        <translation>An Connector exportieren...</translation>
-    </message>
-    <message>
         <source>Export to Connector</source>
         <translation>An Connector exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;Export to Connector...</source>
+        <translation>&amp;An Connector exportieren...</translation>
     </message>
 </context>
 <context>

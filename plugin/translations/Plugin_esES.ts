@@ -189,12 +189,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Export to Connector...</source>
-        <translation>Exportar a Connector...</translation>
-    </message>
-    <message>
         <source>Export to Connector</source>
         <translation>Exportar a Connector</translation>
+    </message>
+    <message>
+        <source>&amp;Export to Connector...</source>
+        <translation>&amp;Exportar a Connector...</translation>
     </message>
 </context>
 <context>

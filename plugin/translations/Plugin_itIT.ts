@@ -189,12 +189,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Export to Connector...</source>
-        <translation>Esporta in Connector...</translation>
-    </message>
-    <message>
         <source>Export to Connector</source>
         <translation>Esporta in Connector</translation>
+    </message>
+    <message>
+        <source>&amp;Export to Connector...</source>
+        <translation>&amp;Esporta in Connector...</translation>
     </message>
 </context>
 <context>

@@ -189,12 +189,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Export to Connector...</source>
-        <translation>Connector に書き出し...</translation>
-    </message>
-    <message>
         <source>Export to Connector</source>
         <translation>Connector に書き出し</translation>
+    </message>
+    <message>
+        <source>&amp;Export to Connector...</source>
+        <translation>Connector に書き出し(&amp;E)...</translation>
     </message>
 </context>
 <context>

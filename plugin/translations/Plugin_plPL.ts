@@ -189,12 +189,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Export to Connector...</source>
-        <translation>Eksportuj do Connector...</translation>
-    </message>
-    <message>
         <source>Export to Connector</source>
         <translation>Eksportuj do Connector</translation>
+    </message>
+    <message>
+        <source>&amp;Export to Connector...</source>
+        <translation>&amp;Eksportuj do Connector...</translation>
     </message>
 </context>
 <context>

@@ -189,12 +189,12 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>Export to Connector...</source>
-        <translation>导出到 Connector...</translation>
-    </message>
-    <message>
         <source>Export to Connector</source>
         <translation>导出到 Connector</translation>
+    </message>
+    <message>
+        <source>&amp;Export to Connector...</source>
+        <translation>导出到 Connector(&amp;E)...</translation>
     </message>
 </context>
 <context>

@@ -316,7 +316,7 @@ TEST_F(ExportJob, RequestReachesOnlyTheEnabledActionAndItsTool) {
     RecordingUserMessage recorder;
     GUserMessage::SetInstance(&recorder);
     ScriptedAction document, book;
-    EXPECT_EQ(document.GetMenuTitle(), U("Export to Connector..."));
+    EXPECT_EQ(document.GetMenuTitle(), U("&Export to Connector..."));
     EXPECT_EQ(document.GetDialogTitle(), U("Export to Connector"));
     book.SetEnabled(false);
     ExportDialogOptions options;

@@ -136,8 +136,9 @@ TEST_F(ActionComponentTest, StateFollowsTheFrontDocumentAndTheActiveBooksChapter
         EXPECT_EQ(Entry(0x198C04).enabled, s.document);
         EXPECT_EQ(Entry(0x198C06).enabled, s.book);
     }
-    EXPECT_EQ(Entry(0x198C04).name, QStringLiteral("Export to Connector..."));
-    EXPECT_EQ(Entry(0x198C06).name, QStringLiteral("Export to Connector..."));
+    // "&" marks the menu item's mnemonic, as the host's menus take it.
+    EXPECT_EQ(Entry(0x198C04).name, QStringLiteral("&Export to Connector..."));
+    EXPECT_EQ(Entry(0x198C06).name, QStringLiteral("&Export to Connector..."));
     EXPECT_EQ(Entry(0x198C04).key, 'E');
     EXPECT_EQ(Entry(0x198C06).key, 'B');
     EXPECT_EQ(Entry(0x198C04).modifiers, kAltModifier | kShiftModifier);

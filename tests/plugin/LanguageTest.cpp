@@ -99,7 +99,7 @@ TEST(LanguageTest, FrenchMessagesFromTheStringFileWhileQtTextsStayEnglish) {
         GIDCSPLayers layers;
         EXPECT_EQ(GIDCSPTranslations::CurrentLanguage(), "frFR");
         EXPECT_FALSE(GIDCSPTranslations::HasTranslator());
-        EXPECT_EQ(QCoreApplication::translate("QObject", "Export to Connector..."), QStringLiteral("Export to Connector..."));
+        EXPECT_EQ(QCoreApplication::translate("QObject", "&Export to Connector..."), QStringLiteral("&Export to Connector..."));
         EXPECT_EQ(GStringPool::GetString(GIDCSPMessageKeys::kExportToConnectorError),
                   GString(u"Erreur d'exportation vers Connector"));
         GLngString text(GIDCSPMessageKeys::kPluginError);
