@@ -125,7 +125,7 @@ TEST_F(PlugInLibraryTest, GermanMenuDialogAndExportError) {
     Start("de_DE.UTF-8");
     Open("Brochure.lhd");
     host_->GetRuntime().UpdateActionStates();
-    EXPECT_EQ(host_->GetRuntime().FindAction(kDocumentAction)->name.toStdString(), "An Connector exportieren...");
+    EXPECT_EQ(host_->GetRuntime().FindAction(kDocumentAction)->name.toStdString(), "&An Connector exportieren...");
 
     QString dialogTitle, packageText, cancelText;
     bool accepted = false;
@@ -137,9 +137,11 @@ TEST_F(PlugInLibraryTest, GermanMenuDialogAndExportError) {
             return true;
         }
         dialogTitle = dialog->windowTitle();
+        // The texts as read, without the "&" of their mnemonics.
+        const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
         for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
-            if (box->text().startsWith(QStringLiteral("Dateipaket"))) packageText = box->text();
-        cancelText = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
+            if (plain(box->text()).startsWith(QStringLiteral("Dateipaket"))) packageText = plain(box->text());
+        cancelText = plain(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text());
         QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
         if (!ok || !ok->isEnabled()) return false;  // the Connector's settings are still being read
         accepted = true;
