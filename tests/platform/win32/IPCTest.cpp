@@ -300,7 +300,7 @@ TEST(WindowsIPC, AnotherUsersRegistryOpensAndOursLetsEveryUserUseIt) {
     EndSharedMemoryLayer();
 }
 
-TEST(WindowsLockFile, ALockFileThatCantBeMadeOrWrittenIsAnErrorAtOnce) {
+TEST(WindowsLockFile, AReadOnlyLockFileServesReadersAndRefusesAWriterAtOnce) {
     const GPathName folder = mrvtest::TestFolder();
     // A read-only lock file: readers still get in, a writer is refused instead of waiting.
     const GPathName readOnly = folder.Child("ro.prefslock");
