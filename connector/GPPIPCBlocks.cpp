@@ -56,7 +56,7 @@ GPPIPCRegistry::GPPIPCRegistry(const GString& nameSpace, const GShMemID& id, boo
         block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id, kRegistryLength, created, InitRegistry,
                                                      platform::ObjectUsers::kEveryUser);
     } else {
-        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id);
+        block_ = std::make_unique<GSharedMemoryBase>(nameSpace, id, platform::ObjectUsers::kEveryUser);
     }
     GSharedMemoryLocker locker(*block_);
     if (create && Unset(*block_)) InitRegistry(*block_);

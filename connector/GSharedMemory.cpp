@@ -13,7 +13,8 @@ std::string GSharedMemoryBase::DataName(const GShMemID& id) {
     return std::string(GIPPrefix::GetPrefix(GIPPrefix::kSharedData)) + id.Bytes();
 }
 
-GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& id) : mutex_(MutexName(id)) {
+GSharedMemoryBase::GSharedMemoryBase(const GString& nameSpace, const GShMemID& id, platform::ObjectUsers users)
+    : mutex_(MutexName(id), users) {
     // The mutex lives in the global namespace, so sessions that open the same identifier
     // in their own namespaces still exclude each other.
     GSharedMemoryLocker locker(*this);

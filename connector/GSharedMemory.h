@@ -15,8 +15,10 @@
 class GSharedMemoryBase {
 public:
     // Opens the existing block "MrvShD" + id in the namespace; throws 40165 (2450 on Windows), leaving no
-    // object behind, when there is none.
-    GSharedMemoryBase(const GString& nameSpace, const GShMemID& id);
+    // object behind, when there is none. `users` says who may use the mutex when this call
+    // makes it.
+    GSharedMemoryBase(const GString& nameSpace, const GShMemID& id,
+                      platform::ObjectUsers users = platform::ObjectUsers::kUser);
     // Opens the block or creates it with `length` bytes of zeroes; throws 40168 when it
     // exists with another length. `onCreated` runs under the block's mutex right after a
     // creation, so no other process sees the block before it is set up. `users` says who

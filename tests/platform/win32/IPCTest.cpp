@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -290,6 +291,23 @@ TEST(WindowsIPC, AnotherUsersRegistryOpensAndOursLetsEveryUserUseIt) {
             EXPECT_EQ(entries[1].first, "S-1-5-11");
             EXPECT_EQ(entries[1].second, row.others);
         }
+        // Opening a registry whose mutex is gone makes the mutex for every user too.
+        ScopedHandle raw(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 3084 + 4,
+                                              (L"Global\\" + TestObject("MrvShDGIPCOpen_PP")).c_str()));
+        ASSERT_TRUE(raw.h);
+        auto* view = static_cast<unsigned char*>(::MapViewOfFile(raw.h, FILE_MAP_WRITE, 0, 0, 0));
+        ASSERT_NE(view, nullptr);
+        const unsigned char header[] = {0x10, 0x0C, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 12, 0, 0, 0};  // size, version, seed, end
+        std::memcpy(view, header, sizeof header);
+        ::UnmapViewOfFile(view);
+        GPPIPCRegistry opened(GString(u"Global\\"), "GIPCOpen_PP", false);
+        HANDLE openedMutex = ::OpenMutexW(READ_CONTROL, FALSE, (L"Global\\" + TestObject("MrvShLGIPCOpen_PP")).c_str());
+        ASSERT_NE(openedMutex, nullptr);
+        const auto openedEntries = AccessList(openedMutex);
+        ::CloseHandle(openedMutex);
+        ASSERT_EQ(openedEntries.size(), 2u);
+        EXPECT_EQ(openedEntries[1].first, "S-1-5-11");
+
         // A queue stays the user's own.
         GPPIPCQueue queue(GString(u"Global\\"), 4242, 7);
         HANDLE queueMutex = ::OpenMutexW(READ_CONTROL, FALSE, (L"Global\\" + TestObject("MrvShLP4242MQ7")).c_str());
