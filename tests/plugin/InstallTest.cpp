@@ -28,7 +28,7 @@ TEST(InstallTest, TheInstalledCopyWorksTheSame) {
         {"--headless", "--open", (prefix / "share/morvale/samples/Brochure.lhd").string(), "--menu",
          "File/An Connector exportieren...", "--cancel", "--menu", "Help/About Dovanix Export to Connector...",
          "--check-references", "--quit"},
-        {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
+        {{"MRV_LANGUAGE", "de_DE"}});
     EXPECT_EQ(run.code, 1) << "the About alert, answered by default, makes a headless run say so\n" << run.err;
     EXPECT_NE(run.err.find("Dovanix Export to Connector by Morvale, version 1.0.0"), std::string::npos) << run.err;
 }

@@ -33,10 +33,7 @@ class PlugInLibraryTest : public testing::Test {
 protected:
     void Start(const char* lang) {
         mrvtest::QtApp();
-        platform::SetEnvironment("LANGUAGE", "");
-        platform::SetEnvironment("LC_ALL", "");
-        platform::SetEnvironment("LC_MESSAGES", "");
-        platform::SetEnvironment("LANG", lang);
+        platform::SetEnvironment("MRV_LANGUAGE", lang);
         host::Host::Options options;
         options.plugins = QStringLiteral(MRV_PLUGINS_DIR);
         host_ = std::make_unique<host::Host>(options);

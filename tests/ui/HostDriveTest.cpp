@@ -115,7 +115,8 @@ TEST_F(HostDriveTest, LengthsAreTypedWithTheDecimalSeparatorOfTheDialogsLanguage
             MRV_LAYOUT_HOST,
             {"--headless", "--plugins", MRV_PLUGINS_DIR, "--units", c.units, "--open", MRV_SAMPLES_DIR "/Brochure.lhd",
              "--menu", c.menu, "--choose", c.what, "--option", "bleed=on", "--option", "bleed-amount=9.5", "--accept"},
-            {{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", c.lang}});
+            // The project's variable chooses the language; the locale gives Qt its number format.
+            {{"MRV_LANGUAGE", c.lang}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", c.lang}});
         ASSERT_EQ(r.code, 0) << r.err;
         const GPathName pdf = Received(c.what, "Brochure.pdf");
         mrvtest::WaitForFile(pdf);
