@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/System.h"
+
 namespace platform {
 
 // The nine codes the plug-in knows, in its order.
@@ -46,7 +48,12 @@ inline std::string LanguageOfLocale(std::string_view locale) {
 // LC_MESSAGES and LANG that is set, and on Windows the user's preferred UI languages.
 std::string PreferredLanguage();
 
-// MRV_LANGUAGE's code, or empty when it is not set.
-std::string LanguageFromOwnVariable();
+// MRV_LANGUAGE's code ("enUS" for a name that fits none), or empty when it is not set.
+inline std::string LanguageFromOwnVariable() {
+    const std::string value = GetEnvironment("MRV_LANGUAGE");
+    if (value.empty()) return {};
+    const std::string code = LanguageOfLocale(value);
+    return code.empty() ? "enUS" : code;
+}
 
 }  // namespace platform

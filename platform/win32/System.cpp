@@ -74,13 +74,6 @@ void SetEnvironment(const char* name, const std::string& value) {
 
 namespace platform {
 
-std::string LanguageFromOwnVariable() {
-    const std::string value = GetEnvironment("MRV_LANGUAGE");
-    if (value.empty()) return {};
-    const std::string code = LanguageOfLocale(value);
-    return code.empty() ? "enUS" : code;
-}
-
 std::string PreferredLanguage() {
     const std::string own = LanguageFromOwnVariable();
     if (!own.empty()) return own;
