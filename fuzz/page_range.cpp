@@ -9,39 +9,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include <QRegExp>
 #include <QStringList>
 
 #include "host/pdf/PageRange.h"
+#include "PageRangeReference.h"
 #include "hostsdk/PageRanges.h"
 
-namespace {
-
-// The 0-based pages that a text of the dialog's grammar names; false when one is not among `count`.
-bool ObviousPages(const QString& text, int count, std::vector<int>& pages) {
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        const QStringList ends = part.split(QLatin1Char('-'));
-        long long first = 0, last = 0;
-        for (QChar c : ends.front()) first = std::min<long long>(first * 10 + c.digitValue(), count + 1LL);
-        for (QChar c : ends.back()) last = std::min<long long>(last * 10 + c.digitValue(), count + 1LL);
-        if (first < 1 || last < 1 || first > count || last > count) return false;
-        for (long long p = first;; p += first <= last ? 1 : -1) {
-            pages.push_back(int(p - 1));
-            if (p == last) break;
-        }
-    }
-    return true;
-}
-
-bool UsesHostOnlyForms(const QString& text) {
-    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t'))) return true;
-    for (const QString& part : text.split(QLatin1Char(',')))
-        if (part.startsWith(QLatin1Char('-')) || part.endsWith(QLatin1Char('-'))) return true;
-    return false;
-}
-
-}  // namespace
+using mrvtest::ObviousPages;
+using mrvtest::UsesHostOnlyForms;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
@@ -49,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 2), static_cast<int>(size - 2));
     static const QRegExp dialog(QString::fromLatin1(PageRanges::kDialogPattern));
     const bool whole = dialog.exactMatch(text);
-    std::vector<int> obvious;
-    const bool named = whole && ObviousPages(text, count, obvious);
+    const std::optional<std::vector<int>> obvious = whole ? ObviousPages(text, count) : std::nullopt;
+    const bool named = obvious.has_value();
     std::vector<int> pages{-7};
     QString error;
     if (!host::ParsePageRange(text, count, pages, &error)) {
@@ -58,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (pages.empty()) std::abort();
-    if (whole ? !named || pages != obvious : !UsesHostOnlyForms(text)) std::abort();
+    if (whole ? !named || pages != *obvious : !UsesHostOnlyForms(text)) std::abort();
     QStringList plain;
     for (int page : pages) {
         if (page < 0 || page >= count) std::abort();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PageRangeReference.h"
 #include "host/pdf/PageRange.h"
 #include "widgets/GQUIPageRange.h"
 
@@ -19,34 +20,7 @@ namespace {
 // name a page past the end.
 constexpr int kPageCount = 120;
 
-// The 0-based pages that a text of the dialog's grammar obviously names, read digit by digit in
-// whatever script they are; nothing when it names a page the document lacks.
-std::optional<std::vector<int>> ObviousPages(const QString& text) {
-    std::vector<int> pages;
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        std::vector<long long> ends;
-        for (const QString& number : part.split(QLatin1Char('-'))) {
-            long long value = 0;
-            for (QChar c : number) value = std::min<long long>(value * 10 + c.digitValue(), kPageCount + 1);
-            ends.push_back(value);
-        }
-        const long long first = ends.front(), last = ends.back();
-        if (first < 1 || last < 1 || first > kPageCount || last > kPageCount) return std::nullopt;
-        for (long long p = first;; p += first <= last ? 1 : -1) {
-            pages.push_back(int(p - 1));
-            if (p == last) break;
-        }
-    }
-    return pages;
-}
-
-// Whether the text uses what only the host takes: a blank, or a part open at either end.
-bool UsesHostOnlyForms(const QString& text) {
-    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t'))) return true;
-    for (const QString& part : text.split(QLatin1Char(',')))
-        if (part.startsWith(QLatin1Char('-')) || part.endsWith(QLatin1Char('-'))) return true;
-    return false;
-}
+using mrvtest::UsesHostOnlyForms;
 
 // Empty when the two sides agree on `text`, else what went wrong.
 std::string Disagreement(const GQUIPageRangeValidator& validator, QString text, bool* dialogWhole = nullptr) {
@@ -57,7 +31,7 @@ std::string Disagreement(const GQUIPageRangeValidator& validator, QString text, 
     const bool taken = host::ParsePageRange(text, kPageCount, pages);
     const std::string quoted = "\"" + text.toStdString() + "\"";
     if (whole) {
-        const std::optional<std::vector<int>> obvious = ObviousPages(text);
+        const std::optional<std::vector<int>> obvious = mrvtest::ObviousPages(text, kPageCount);
         if (obvious && !taken) return quoted + ": the dialog takes it, the host refuses it";
         if (!obvious && taken) return quoted + ": names a page the document lacks, yet the host takes it";
         if (obvious && pages != *obvious) return quoted + ": the host reads other pages";
