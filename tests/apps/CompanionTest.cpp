@@ -325,18 +325,22 @@ TEST_F(Serving, ASenderWakesACompanionWhoseTickIsAMinute) {
     EXPECT_TRUE(Contains(JournalLines().back(), "\"outcome\":\"delivered\""));
 }
 
+// The two ways a hand-off is not taken: the companion does not drain in time, or its queue has
+// no room.
+struct NotTaken {
+    const char* what;
+    bool fillQueue;
+};
+const NotTaken kNotTaken[] = {
+    {"the wait runs out", false},
+    {"the queue is full", true},
+};
+
 TEST_F(Serving, AHandOffThatNoCompanionTookIsAFailure) {
     AddConnector("Proof");
     const GPathName pdf = mrvtest::TestFolder().Child("Doc.pdf");
     mrvtest::WriteFile(pdf, "%PDF-1.4");
-    const struct {
-        const char* what;
-        bool fillQueue;
-    } cases[] = {
-        {"the wait runs out", false},
-        {"the queue is full", true},
-    };
-    for (const auto& c : cases) {
+    for (const NotTaken& c : kNotTaken) {
         SCOPED_TRACE(c.what);
         const std::size_t before = JournalLines().size();
         const platform::ProcessId pid = ServeDeaf();
@@ -359,14 +363,7 @@ TEST_F(Serving, AHandOffThatNoCompanionTookIsAFailure) {
 // companion resumes, not when the sending process quits; the user's retry delivers it once.
 TEST_F(Serving, AJobReportedAsFailedIsNeverDeliveredAndARetryDeliversItOnce) {
     AddConnector("Proof");
-    const struct {
-        const char* what;
-        bool fillQueue;
-    } cases[] = {
-        {"the wait runs out", false},
-        {"the queue is full", true},
-    };
-    for (const auto& c : cases) {
+    for (const NotTaken& c : kNotTaken) {
         SCOPED_TRACE(c.what);
         const GPathName pdf = mrvtest::TestFolder().Child(std::string(c.fillQueue ? "Full" : "Frozen") + ".pdf");
         mrvtest::WriteFile(pdf, "%PDF-1.4");
