@@ -36,17 +36,10 @@ bool GCPTSaveAsAction::Execute() {
             .AddString(GLngString(key).AddString(folder.GetNativeString()).GetReadableString())
             .GetReadableString();
     };
-    bool trusted = false;
-    if (!GCPTCoreErrors::Guard([&] { return folderText(GIDCSPMessageKeys::kUnableToCreateExportFolder); }, error, [&] {
-            trusted = GCPTExportPaths::MakeExportFolder(connectorName, folder);
-            return true;
-        })) {
-        SetErrorMessage(error);
-        return false;
-    }
-    if (!trusted) {
-        // A folder of the path is not the user's alone: write nothing there.
-        SetErrorMessage(folderText(GIDCSPMessageKeys::kExportFolderRefused));
+    if (!GCPTCoreErrors::Guard([&] { return folderText(GIDCSPMessageKeys::kUnableToCreateExportFolder); }, error,
+                               [&] { return GCPTExportPaths::MakeExportFolder(connectorName, folder); })) {
+        // Without an exception, a folder of the path is not the user's alone: nothing is written there.
+        SetErrorMessage(error.IsEmpty() ? folderText(GIDCSPMessageKeys::kExportFolderRefused) : error);
         return false;
     }
     const auto settingsText = [&] {
